@@ -1,0 +1,22 @@
+// A private temporary folder, removed with everything in it at destruction.
+#pragma once
+
+#include <string>
+
+namespace qelo::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace qelo::test
