@@ -1,6 +1,7 @@
 // The flat entry points of QeloCodecs: argument and handle checks, then
 // dispatch to the decoder and encoder contexts.
 #include <mutex>
+#include <new>
 
 #include "codec_library.h"
 #include "ffmpeg_messages.h"
@@ -52,6 +53,17 @@ std::shared_ptr<EncoderContext> EncoderOrLog(int handle) {
   return encoder;
 }
 
+// A context that cannot be allocated is a failure like any other: no
+// exception leaves the library.
+template <typename Context>
+std::shared_ptr<Context> NewContext() {
+  try {
+    return std::make_shared<Context>();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 int QeloInitializeCodecs(LogCallback callback) {
@@ -91,7 +103,11 @@ int QeloLoadMediaFile(const char16_t* path, MediaInfo* info) {
     return -1;
   }
   const std::u16string_view pathText(path ? path : u"");
-  auto decoder = std::make_shared<DecoderContext>();
+  auto decoder = NewContext<DecoderContext>();
+  if (!decoder) {
+    gLog.Write("failed to create decoder...");
+    return -1;
+  }
   if (!decoder->Open(pathText, info)) {
     gLog.Write("failed to load media file(%s)", qelo::win::Utf16ToUtf8(pathText).c_str());
     return -1;
@@ -166,7 +182,11 @@ int QeloInitializeEncoder(const FormatSettings* settings) {
     gLog.Write("too many encoder exist...");
     return -1;
   }
-  auto encoder = std::make_shared<EncoderContext>();
+  auto encoder = NewContext<EncoderContext>();
+  if (!encoder) {
+    gLog.Write("failed to create encoder...");
+    return -1;
+  }
   if (!encoder->Open(settings)) {
     gLog.Write("failed to initialize encoder...");
     return -1;

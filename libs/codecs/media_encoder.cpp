@@ -275,6 +275,13 @@ bool EncoderContext::OpenFileAndWriteHeader() {
     if (!file_.Create(path_)) return false;
     output_->pb = file_.Io();
   }
+  // The muxer checks the streams against its container here (a codec it
+  // cannot carry, a missing rate or size); it needs the file and the opened
+  // encoders' parameters, so it comes after both.
+  if (avformat_init_output(output_, nullptr) < 0) {
+    gLog.Write("Invalid format context parameter...");
+    return false;
+  }
   if (avformat_write_header(output_, nullptr) < 0) {
     gLog.Write("failed to write file header...");
     return false;

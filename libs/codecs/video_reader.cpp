@@ -118,12 +118,16 @@ int DecoderContext::GetNextVideoFrame(VideoFrame* frame) {
 bool DecoderContext::EnsureScaledPicture(int width, int height) {
   if (scaled_ && scaled_->width == width && scaled_->height == height) return true;
   scaled_.reset(av_frame_alloc());
-  if (!scaled_) return false;
+  if (!scaled_) {
+    gLog.Write("failed to alloc argb frame...");
+    return false;
+  }
   scaled_->format = kDeliveredFormat;
   scaled_->width = width;
   scaled_->height = height;
   if (av_frame_get_buffer(scaled_.get(), 0) == 0) return true;
   scaled_.reset();
+  gLog.Write("failed to alloc argb buffer...");
   return false;
 }
 

@@ -285,14 +285,27 @@ TEST_F(Encoder, AnOutputPathThatExistsIsNeverOpened) {
   }
 }
 
-// The file the failed open made holds nothing: it is removed.
-TEST_F(Encoder, WithoutAnyStreamThereIsNothingToWrite) {
-  const Output o{FORMAT_MKV, -1, -1, "empty.mkv"};
-  const FormatSettings s = SettingsFor(o, dir_.File(o.file));
-  EXPECT_EQ(QeloInitializeEncoder(&s), -1);
-  EXPECT_TRUE(Logged("Qelo Codecs: failed to write file header..."));
-  EXPECT_TRUE(Logged("Qelo Codecs: removed output without frame or sample(" + dir_.File(o.file) + ")"));
-  EXPECT_FALSE(std::filesystem::exists(dir_.File(o.file)));
+// Streams the container cannot take, or none at all, fail its parameter
+// check; the file the failed open made holds nothing: it is removed.
+TEST_F(Encoder, StreamsTheContainerCannotTakeFailItsParameterCheck) {
+  const Output cases[] = {
+      {FORMAT_MKV, -1, -1, "empty.mkv"},
+      {FORMAT_MP4, -1, ACODEC_PCM_S16LE, "pcm.mp4"},
+      {FORMAT_FLV, VCODEC_FLV1, ACODEC_MP2, "mp2.flv"},
+  };
+  for (const Output& o : cases) {
+    SCOPED_TRACE(o.file);
+    ClearLog();
+    const FormatSettings s = SettingsFor(o, dir_.File(o.file));
+    EXPECT_EQ(QeloInitializeEncoder(&s), -1);
+    std::vector<std::string> ownLines = LoggedLines();
+    std::erase_if(ownLines, [](const std::string& line) { return line.starts_with("Qelo Codecs: FFmpeg "); });
+    EXPECT_EQ(ownLines, (std::vector<std::string>{
+                            "Qelo Codecs: Invalid format context parameter...",
+                            "Qelo Codecs: failed to initialize encoder...",
+                            "Qelo Codecs: removed output without frame or sample(" + dir_.File(o.file) + ")"}));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File(o.file)));
+  }
 }
 
 TEST_F(Encoder, FramesAreCheckedBeforeTheyAreEncoded) {

@@ -11,6 +11,10 @@
 #include "common/media_fixture.h"
 #include "win/thread.h"
 
+extern "C" {
+#include <libavutil/mem.h>
+}
+
 namespace qelo::test {
 namespace {
 
@@ -213,6 +217,39 @@ TEST_F(VideoFrames, ALargerBufferGetsItsTailCleared) {
   std::fill(f.buffer.begin(), f.buffer.end(), 0xAB);
   ASSERT_EQ(QeloGetNextVideoFrame(&f.frame, handle_), 1);
   EXPECT_EQ(std::count(f.buffer.begin() + bytes, f.buffer.end(), 0), 64);
+}
+
+// FFmpeg's allocation limit stands in for memory running out: the bridge's
+// own 32-bit picture (a width the scaler cannot write into the caller's
+// rows) cannot be had. The frame comes cleared, and the next one, with
+// memory back, comes whole.
+TEST_F(VideoFrames, APictureWithoutMemoryComesClearedAndTheNextWhole) {
+  Open(Orange444Clip());
+  int32_t width = 1000, height = 1000;
+  ASSERT_EQ(QeloResizeVideoSize(&width, &height, handle_), 1);
+  ASSERT_EQ(width, 1000);
+  ASSERT_EQ(height, 750);
+  OwnedFrame f(QeloGetVideoBuffersize(handle_));
+  std::fill(f.buffer.begin(), f.buffer.end(), 0xAB);
+  struct LimitLifted {
+    ~LimitLifted() { av_max_alloc(INT_MAX); }
+  } lifted;
+  av_max_alloc(2 << 20);  // below the picture's 3 MB
+  ClearLog();
+  EXPECT_EQ(QeloGetNextVideoFrame(&f.frame, handle_), 1);
+  av_max_alloc(INT_MAX);
+  std::vector<std::string> ownLines = LoggedLines();
+  std::erase_if(ownLines, [](const std::string& line) { return line.starts_with("Qelo Codecs: FFmpeg "); });
+  EXPECT_EQ(ownLines, (std::vector<std::string>{"Qelo Codecs: failed to alloc argb buffer...",
+                                                "Qelo Codecs: warning: failed to convert to argb..."}));
+  EXPECT_EQ(std::count(f.buffer.begin(), f.buffer.end(), 0), static_cast<long>(f.buffer.size()));
+
+  ClearLog();
+  ASSERT_EQ(QeloGetNextVideoFrame(&f.frame, handle_), 1);
+  EXPECT_EQ(LoggedLines(), std::vector<std::string>{});
+  const uint8_t* middle = &f.buffer[(375 * 1000 + 500) * 4];
+  EXPECT_NEAR(middle[2], 0xFF, 6) << "orange again";
+  EXPECT_EQ(middle[3], 0xFF);
 }
 
 TEST_F(VideoFrames, AudioOnlyFilesHaveNoVideo) {

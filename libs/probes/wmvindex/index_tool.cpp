@@ -71,7 +71,7 @@ std::string IndexTool::Prepare() {
   if (toolPath_.empty()) toolPath_ = ChooseToolPath();
   if (toolPath_.empty()) return "";
   if (IsOurTool(toolPath_)) return toolPath_;
-  return WriteTool(toolPath_) ? toolPath_ : "";
+  return WriteIndexTool(toolPath_) ? toolPath_ : "";
 }
 
 std::string IndexTool::ChooseToolPath() {
@@ -90,7 +90,7 @@ bool IndexTool::IsOurTool(const std::string& path) const {
 }
 
 // Replaces whatever is at `path` with a new file of ours holding the tool.
-bool IndexTool::WriteTool(const std::string& path) const {
+bool IndexTool::WriteIndexTool(const std::string& path) const {
   if (bytes_.empty()) return false;
   struct stat info;
   if (lstat(path.c_str(), &info) == 0 && (S_ISDIR(info.st_mode) || unlink(path.c_str()) != 0))

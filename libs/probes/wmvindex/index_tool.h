@@ -26,7 +26,7 @@ class IndexTool {
  private:
   std::string ChooseToolPath();
   bool IsOurTool(const std::string& path) const;
-  bool WriteTool(const std::string& path) const;
+  bool WriteIndexTool(const std::string& path) const;
 
   std::string_view bytes_;
   std::string privateFolder_;  // made by us, removed with the tool
