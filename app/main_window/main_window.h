@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,10 +171,6 @@ class TfrmVideoConvertor : public controls::TSkinForm {
   void WMConvertAllDone();
   void WMConvertStopped(bool stopped);
 
-  // The folder dialog (the folder to start at in, the chosen one out; false
-  // when cancelled): `fdOutputPath` unless a test gives another.
-  std::function<bool(std::string& folder)> ChooseFolder;
-
   // ---- state, for the window's own units and its tests ----
   TWorkGroupClassArray& Jobs() { return jobs_; }
   vcl::TStrings& SettingsLines() { return settings_; }
@@ -291,6 +286,8 @@ class TfrmVideoConvertor : public controls::TSkinForm {
   void ShowChoiceOnProfileButton(int profile, int format, const std::string& caption);
   void ApplyChoiceToJob(TWorkGroupClass& job, vcl::TListItem& row, int profile, int format);
   void RenameJobsForFolder(const std::string& folder);
+  // The folder dialog `fdOutputPath`: the folder to start at in, the chosen
+  // one out; false when cancelled.
   bool RunFolderDialog(std::string& folder);
 
   vcl::TStringList settings_;

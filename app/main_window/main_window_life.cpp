@@ -41,7 +41,6 @@ void TfrmVideoConvertor::FormCreate(TObject*) {
   listImages_.Load(win::ProgramFolder());
   LoadSettings();
   tbPlayer->SetPosition(0);
-  ChooseFolder = [this](std::string& folder) { return RunFolderDialog(folder); };
 }
 
 bool TfrmVideoConvertor::RunFolderDialog(std::string& folder) {
@@ -162,11 +161,7 @@ void TfrmVideoConvertor::About1Click(TObject*) {
 
 void TfrmVideoConvertor::beOutpathClick(TObject*) {
   std::string folder = beOutpath->Caption();
-  if (!ChooseFolder) {
-    WriteLog("The folder dialog is not part of this program yet; the output folder stays " + folder + ".", kLogInfo);
-    return;
-  }
-  if (!ChooseFolder(folder) || folder.empty()) return;
+  if (!RunFolderDialog(folder) || folder.empty()) return;
   beOutpath->SetCaption(folder);
   settings_.Put(slOutputFolder, folder);
   RenameJobsForFolder(folder);

@@ -172,11 +172,7 @@ void TfrmVideoConvertor::miExploreSnapClick(TObject*) {
 
 void TfrmVideoConvertor::miSetOutpathClick(TObject*) {
   std::string folder = settings_.Get(slSnapshotFolder);
-  if (!ChooseFolder) {
-    WriteLog("The folder dialog is not part of this program yet; the snapshot folder stays " + folder + ".", kLogInfo);
-    return;
-  }
-  if (ChooseFolder(folder) && !folder.empty()) settings_.Put(slSnapshotFolder, folder);
+  if (RunFolderDialog(folder) && !folder.empty()) settings_.Put(slSnapshotFolder, folder);
 }
 
 }  // namespace qelo::app

@@ -554,12 +554,31 @@ TEST_F(MainWindowConvertTest, TheFolderDialogChoosesTheOutputAndTheSnapshotFolde
       script::Click(*window.beOutpath);
     }
     EXPECT_EQ(window.beOutpath->Caption(), outputs) << "Cancel keeps the folder";
+    const std::string firstSnapshots = window.SettingsLines().Get(slSnapshotFolder);
     {
+      script::PopupScript popups;
+      popups.Choose("miSetOutpath");
       script::ModalScript modal;
-      ct::script::AnswerSelectFolder(modal, snapshots);
-      window.miSetOutpathClick(window.miSetOutpath);
+      ct::script::AnswerSelectFolder(modal, [&](ct::TCtSelectFolderForm& form) {
+        EXPECT_EQ(form.ShellTree->SelectedPathName() + "/", firstSnapshots) << "the dialog starts at the snapshot folder";
+        ct::TCtShellLocator chosen;
+        chosen.SetPathName(snapshots);
+        form.ShellTree->SetSelectedFolder(&chosen);
+        script::Click(*form.btnOk);
+      });
+      script::Click(*window.btnSnapMenu);
+      EXPECT_EQ(popups.Seen(), std::vector<std::string>{"pmSnapshot: miSetOutpath"});
+      EXPECT_EQ(modal.Unanswered(), 0);
     }
     EXPECT_EQ(window.SettingsLines().Get(slSnapshotFolder), snapshots);
+    {
+      script::PopupScript popups;
+      popups.Choose("miSetOutpath");
+      script::ModalScript modal;
+      ct::script::AnswerSelectFolder(modal, outputs, mrCancel);
+      script::Click(*window.btnSnapMenu);
+    }
+    EXPECT_EQ(window.SettingsLines().Get(slSnapshotFolder), snapshots) << "Cancel keeps the folder";
   });
   const auto lines = SettingsFileLines();
   ASSERT_TRUE(lines.has_value());

@@ -13,6 +13,7 @@
 #include "about.h"
 #include "advanced_setting.h"
 #include "common/media_fixture.h"
+#include "ct_shell_dialogs_script.h"
 #include "main_window_rows.h"
 #include "main_window_settings.h"
 #include "program_fixture.h"
@@ -313,12 +314,16 @@ TEST_F(MainWindowTest, ARestartRestoresTheChoiceAndTheOutputFolder) {
   RunProgram([&](TfrmVideoConvertor& window) {
     AddFiles(window, {clip});
     ChooseFormat(window, kMp4Format);
-    window.ChooseFolder = [&](std::string& chosen) {
-      EXPECT_EQ(chosen, Outputs()) << "the dialog starts at the output folder";
-      chosen = folder;
-      return true;
-    };
+    script::ModalScript modal;
+    ct::script::AnswerSelectFolder(modal, [&](ct::TCtSelectFolderForm& form) {
+      EXPECT_EQ(form.ShellTree->SelectedPathName() + "/", Outputs()) << "the dialog starts at the output folder";
+      ct::TCtShellLocator chosen;
+      chosen.SetPathName(folder);
+      form.ShellTree->SetSelectedFolder(&chosen);
+      script::Click(*form.btnOk);
+    });
     script::Click(*window.beOutpath);
+    EXPECT_EQ(modal.Unanswered(), 0);
     EXPECT_EQ(window.beOutpath->Caption(), folder);
     EXPECT_EQ(Texts(window, 4), std::vector<std::string>{"clip.mpg"}) << "the row was not selected: its format stays";
     EXPECT_EQ(window.Jobs().JobAt(0)->GetOutputName(), folder + "/clip.mpg");
@@ -351,21 +356,21 @@ TEST_F(MainWindowTest, ANewOutputFolderNamesTheOutputsAfresh) {
     SelectRows(*window.lvMediaFile, {0});
     window.miDeleteClick(nullptr);
     window.Jobs().JobAt(1)->done = 1;
-    window.ChooseFolder = [&](std::string& chosen) {
-      chosen = folder;
-      return true;
-    };
-    script::Click(*window.beOutpath);
+    {
+      script::ModalScript modal;
+      ct::script::AnswerSelectFolder(modal, folder);
+      script::Click(*window.beOutpath);
+    }
     EXPECT_EQ(Texts(window, 4), (std::vector<std::string>{"clip.mpg", "clip(1).mpg"}));
     EXPECT_EQ(window.Jobs().JobAt(0)->GetOutputName(), folder + "/clip.mpg");
     EXPECT_EQ(window.Jobs().JobAt(1)->done, 1);
     EXPECT_EQ(window.SettingsLines().Get(slOutputFolder), folder);
     // A cancelled dialog changes nothing.
-    window.ChooseFolder = [&](std::string& chosen) {
-      chosen = "/somewhere/else";
-      return false;
-    };
-    script::Click(*window.beOutpath);
+    {
+      script::ModalScript modal;
+      ct::script::AnswerSelectFolder(modal, Folder("in"), mrCancel);
+      script::Click(*window.beOutpath);
+    }
     EXPECT_EQ(window.beOutpath->Caption(), folder);
   });
 }
