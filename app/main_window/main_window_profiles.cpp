@@ -2,6 +2,9 @@
 // catalogue's profiles and formats, the current choice on the "Convert to"
 // button (its tag, settings line 4), the choice given to the selected jobs
 // with their new defaults and output names, and the settings dialog.
+#include <set>
+#include <string>
+
 #include "advanced_setting.h"
 #include "log_bridge.h"
 #include "main_window.h"
@@ -159,13 +162,27 @@ void TfrmVideoConvertor::btnSettingsClick(TObject*) {
   job->done = 0;
   const FormatSettings& edited = job->GetFormatSettings();
   TListItems& items = *lvMediaFile->Items();
+  // A format's settings name its container and codecs: a job of another
+  // format keeps its own, or its file would be written in this container
+  // under its own name and extension. The user is told which were left.
+  std::set<const TWorkGroupClass*> otherFormat;
   for (int i : SelectedRowIndexes()) {
     TWorkGroupClass* other = jobs_.JobById(RowGroupId(RowData(items[i])));
-    if (!other || other == job || other->GetFormatSettings().formatId != edited.formatId) continue;
+    if (!other || other == job) continue;
+    if (other->GetFormatSettings().formatId != edited.formatId) {
+      otherFormat.insert(other);
+      continue;
+    }
     const std::string ownName = other->GetOutputName();
     other->SetFormatSettings(&edited);
     other->SetOutputName(ownName);
     other->done = 0;
+  }
+  if (!otherFormat.empty()) {
+    const std::string format = CatalogueText(QeloGetFileFormatName(job->profileIndex, job->formatIndex));
+    Application()->MessageBox("The settings apply to " + format + " only. " + std::to_string(otherFormat.size()) +
+                                  " selected file(s) of another format keep their own settings.",
+                              "Information", MB_OK | MB_ICONINFORMATION);
   }
 }
 

@@ -161,6 +161,8 @@ TEST_F(MainWindowTest, AFormatChosenInTheDropDownGoesToTheSelectedJobs) {
   });
 }
 
+// Settings are a format's own: selected jobs of another format keep theirs,
+// and the user is told so.
 TEST_F(MainWindowTest, TheSettingsDialogChangesSizeAndBitRateOfTheJobsOfItsFormat) {
   const std::string a = Clip("in", "a.avi");
   const std::string b = Clip("in", "b.avi");
@@ -197,8 +199,17 @@ TEST_F(MainWindowTest, TheSettingsDialogChangesSizeAndBitRateOfTheJobsOfItsForma
       Screenshot(dialog, "clipshift-settings-dialog");
       script::Click(*dialog.btnOK);
     });
+    modal.Answer([&](TCustomForm& box) {
+      script::Pump();
+      Screenshot(box, "clipshift-settings-other-format");
+      box.SetModalResult(mrOk);
+    });
     script::Click(*window.btnSettings);
     ASSERT_TRUE(shown);
+    ASSERT_EQ(modal.Seen().size(), 2u);
+    EXPECT_EQ(modal.Seen()[1], std::string("Information: The settings apply to ") + kFirstFormat +
+                                   " only. 1 selected file(s) of another format keep their own settings.");
+    EXPECT_EQ(modal.Unanswered(), 0);
     for (int i : {0, 1}) {
       const FormatSettings& s = window.Jobs().JobAt(i)->GetFormatSettings();
       EXPECT_EQ(s.width, codec.resolution.items[size]->value) << i;
@@ -211,6 +222,24 @@ TEST_F(MainWindowTest, TheSettingsDialogChangesSizeAndBitRateOfTheJobsOfItsForma
     EXPECT_EQ(mp4.formatId, mp4Before.formatId) << "a job of another format keeps its format and values";
     EXPECT_EQ(mp4.width, mp4Before.width);
     EXPECT_EQ(window.Jobs().JobAt(2)->GetOutputName(), Outputs() + "c.mp4");
+
+    // Jobs of one format all take the settings, and nothing is said.
+    window.Jobs().JobAt(0)->done = window.Jobs().JobAt(1)->done = 1;
+    SelectRows(*window.lvMediaFile, {0, 1});
+    script::ModalScript again;
+    again.Answer([&](TCustomForm& form) {
+      script::Pump();
+      auto& dialog = dynamic_cast<TfrmSettings&>(form);
+      dialog.cmbResolution->SetItemIndex(codec.resolution.def);
+      script::Click(*dialog.btnOK);
+    });
+    script::Click(*window.btnSettings);
+    EXPECT_EQ(again.Seen().size(), 1u) << "only the dialog";
+    EXPECT_EQ(again.Unanswered(), 0);
+    for (int i : {0, 1}) {
+      EXPECT_EQ(window.Jobs().JobAt(i)->GetFormatSettings().width, codec.resolution.items[codec.resolution.def]->value);
+      EXPECT_EQ(window.Jobs().JobAt(i)->done, 0) << i;
+    }
   });
 }
 
