@@ -404,8 +404,8 @@ void TCtBmpButton::SetState(State state) {
 }
 
 // The press and the release test agree: the row below the last (y =
-// height) and the column right of the last are outside.
-bool TCtBmpButton::Inside(int x, int y) const { return x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight(); }
+// height) is inside, the column right of the last (x = width) outside.
+bool TCtBmpButton::Inside(int x, int y) const { return x >= 0 && y >= 0 && x < ClientWidth() && y <= ClientHeight(); }
 
 void TCtBmpButton::BeginPress(Press source) {
   if (!down_) SetState(State::Down);
@@ -421,11 +421,12 @@ void TCtBmpButton::KeyDown(uint16_t& key, TShiftState shift) {
   }
 }
 
-// Only the release of the Space key ends a press the Space key began; the
-// release of another key changes nothing.
+// The release of any key ends a press the Space key began, with a click.
+// A press the mouse holds is left to the mouse: the pointer may be off the
+// button, the click taken back.
 void TCtBmpButton::KeyUp(uint16_t& key, TShiftState shift) {
   TCustomControl::KeyUp(key, shift);
-  if (key != win::VK_SPACE || press_ != Press::SpaceKey) return;
+  if (press_ != Press::SpaceKey) return;
   press_ = Press::None;
   SetState(down_ ? State::Exclusive : State::Up);
   Release(true);
@@ -433,7 +434,7 @@ void TCtBmpButton::KeyUp(uint16_t& key, TShiftState shift) {
 
 void TCtBmpButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (Enabled() && !Focused() && Visible() && CanFocus()) SetFocus();
-  if (button == mbLeft && Enabled() && Focused() && press_ == Press::None) BeginPress(Press::Mouse);
+  if (button == mbLeft && Enabled() && Focused() && press_ != Press::Mouse) BeginPress(Press::Mouse);
   TCustomControl::MouseDown(button, shift, x, y);
 }
 

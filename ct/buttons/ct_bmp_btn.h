@@ -169,7 +169,8 @@ class TCtBmpButton : public vcl::TCustomControl {
   State ButtonState() const { return state_; }
 
  private:
-  // What started the press in progress; only the same input ends it.
+  // What started the press in progress. A key's release ends a press the
+  // Space key began; the mouse ends either kind.
   enum class Press { None, Mouse, SpaceKey };
 
   bool NewStyle() const;

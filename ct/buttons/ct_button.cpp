@@ -101,8 +101,12 @@ void TCtCustomButton::DrawBackground(win::HDC) {}
 
 void TCtCustomButton::GetHotTrackRect(TRect& rect) { rect = ClientRect(); }
 
-// The press and the release agree on where the button ends: a point on the
-// row below the last (y = height) or the column right of it is outside.
+// A move shows the press on the row below the last too (y = height); the
+// release clicks only inside the client rectangle, both edges excluded.
+bool TCtCustomButton::PressedAt(int x, int y) const {
+  return x >= 0 && y >= 0 && x < ClientWidth() && y <= ClientHeight();
+}
+
 bool TCtCustomButton::InClient(int x, int y) const {
   return x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight();
 }
@@ -123,7 +127,7 @@ void TCtCustomButton::MouseDown(TMouseButton button, TShiftState shift, int x, i
 
 void TCtCustomButton::MouseMove(TShiftState shift, int x, int y) {
   if (tracking_) {
-    const bool inside = InClient(x, y);
+    const bool inside = PressedAt(x, y);
     if (inside != pressed_) {
       pressed_ = inside;
       StateChanged();

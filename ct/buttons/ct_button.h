@@ -84,6 +84,7 @@ class TCtCustomButton : public vcl::TCustomControl {
   void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
 
  private:
+  bool PressedAt(int x, int y) const;
   bool InClient(int x, int y) const;
   void MouseOverChanged(bool over);
   void EnabledChanged();

@@ -221,7 +221,8 @@ bool TCtCustomComboBox::DoMouseWheelDown(vcl::TShiftState, vcl::TPoint) { return
 bool TCtCustomComboBox::DoMouseWheelUp(vcl::TShiftState, vcl::TPoint) { return WheelStep(-1); }
 
 // An open list scrolls by the wheel lines; a closed box steps its choice,
-// stopping at the first and the last item.
+// stopping at the first and the last item. Up from no choice shows the
+// first item without telling anyone.
 bool TCtCustomComboBox::WheelStep(int step) {
   if (readOnly_ || !HandleAllocated()) return true;
   const win::HWND window = WindowHandle();
@@ -234,7 +235,11 @@ bool TCtCustomComboBox::WheelStep(int step) {
   }
   if (Items()->Count() == 0) return true;
   const int index = ItemIndex();
-  const int next = std::clamp(index + step, 0, Items()->Count() - 1);
+  if (step < 0 && index < 1) {
+    SetItemIndex(0);
+    return true;
+  }
+  const int next = std::min(index + step, Items()->Count() - 1);
   if (next == index) return true;
   SetItemIndex(next);
   Click();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "ct_common_types.h"
 #include "registry/registry.h"
 #include "vcl/controls/themes.h"
 #include "vcl/graphics/graphics.h"
@@ -17,10 +18,7 @@ namespace {
 
 constexpr double kScale = 240.0;
 
-// Nearest integer, ties to even (the rounding of the whole library).
-int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
-
-uint8_t ToByte(double value) { return static_cast<uint8_t>(std::clamp(RoundEven(value), 0, 255)); }
+uint8_t ToByte(double value) { return static_cast<uint8_t>(std::clamp(Round(value), 0, 255)); }
 
 double Red(TColor rgb) { return (rgb & 0xFF) / 255.0; }
 double Green(TColor rgb) { return ((rgb >> 8) & 0xFF) / 255.0; }

@@ -23,6 +23,10 @@ extern const vcl::EnumInfo kTextStyleInfo;
 extern const vcl::EnumInfo kCtHotTrackColorTypeInfo;
 extern const vcl::EnumInfo kCtVisualStyleInfo;
 
+// The library's rounding: to the nearest integer, a half to the even
+// neighbour (2.5 gives 2, 3.5 gives 4, -2.5 gives -2).
+int Round(double value);
+
 // The setter rule of the library's controls: a changed value is stored (and
 // the caller repaints); an unchanged one changes nothing.
 template <class T>

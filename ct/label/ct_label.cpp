@@ -30,7 +30,16 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 double Radians(double degrees) { return degrees * kPi / 180.0; }
-int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+// The sine of whole degrees, exact where it is a whole or a half (0, 30,
+// 90, 150 degrees, ...): radians carry a little error, and a half has to
+// stay a half for the rounding rule to decide it.
+double SinDegrees(int degrees) {
+  const double sine = std::sin(Radians(degrees % 360));
+  const double half = std::round(sine * 2) / 2;
+  return std::fabs(sine - half) < 1e-12 ? half : sine;
+}
+double CosDegrees(int degrees) { return SinDegrees(degrees + 90); }
 
 // The characters of a UTF-8 text, one string each.
 std::vector<std::string_view> Characters(std::string_view text) {
@@ -56,9 +65,46 @@ std::string Trimmed(const std::string& text) {
 int NormalizeLabelAngle(int degrees) { return ((degrees % 360) + 360) % 360; }
 
 TSize RotatedBoxSize(int width, int height, int degrees) {
-  const double a = Radians(degrees);
-  const double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+  const double c = std::fabs(CosDegrees(degrees)), s = std::fabs(SinDegrees(degrees));
   return TSize{Round(c * width + s * height), Round(s * width + c * height)};
+}
+
+// The reference point starts at the centre of the label; a = Angle + 90
+// degrees, q a quarter of the height of "Pp".
+TTurnedTextOrigin TurnedTextOrigin(int angle, UINT align, const TRect& r, TSize client,
+                                   const TTurnedTextMetrics& m) {
+  const int g = m.shadow, w = m.width;
+  const int tw = w + g, th = m.height + g;
+  const double q = m.height / 4.0;
+  const double cosA = CosDegrees(angle + 90), sinA = SinDegrees(angle + 90);
+  int x = client.cx / 2, y = client.cy / 2;
+  unsigned textAlign = win::TA_BASELINE;
+  switch (angle) {
+    case 0:
+      textAlign = align == win::DT_CENTER ? win::TA_CENTER : win::TA_LEFT;
+      if (align == win::DT_LEFT) x = r.left + g;
+      if (align == win::DT_RIGHT) x = r.right - w - 2 * g;
+      y -= th / 2;
+      break;
+    case 90:
+      x -= Round(cosA * q);
+      y = align == win::DT_CENTER ? r.bottom - (r.bottom - tw) / 2 : align == win::DT_RIGHT ? r.top + tw + g : r.bottom - g;
+      break;
+    case 180:
+      x = align == win::DT_CENTER ? r.right - (r.right - tw) / 2 : align == win::DT_RIGHT ? r.left + tw : r.right - g;
+      y -= th / 4;
+      break;
+    case 270:
+      x -= Round(cosA * q);
+      y = align == win::DT_CENTER ? (r.bottom - tw) / 2 : align == win::DT_RIGHT ? r.bottom - tw - g : r.top + g;
+      break;
+    default:
+      x -= Round(cosA * q);
+      y += Round(sinA * q);
+      textAlign = win::TA_BASELINE | win::TA_CENTER;
+      break;
+  }
+  return {Point(x, y), textAlign};
 }
 
 // ---- TCtLabel -------------------------------------------------------------------
@@ -344,45 +390,14 @@ void TCtLabel::DrawStraightText(TCanvas& canvas, TRect r) {
 void TCtLabel::DrawFlatRotatedText(TCanvas& canvas, const TRect& r) {
   const std::string text = GetLabelText();
   const int g = textStyle_ == tsShadow ? shadowDepth_ / 2 : 0;
-  const int w = canvas.TextWidth(text);
-  const int tw = w + g;
-  const int pp = canvas.TextHeight("Pp");
-  const int th = pp + g;
-  const double q = pp / 4.0;
-  const double a = Radians(angle_) + kPi / 2;
   const UINT align = Alignment() == taCenter ? win::DT_CENTER : Alignment() == taRightJustify ? win::DT_RIGHT : win::DT_LEFT;
-  int x = Width() / 2, y = Height() / 2;
-  unsigned textAlign = win::TA_BASELINE;
-  switch (angle_) {
-    case 0:
-      textAlign = align == win::DT_CENTER ? win::TA_CENTER : win::TA_LEFT;
-      if (align == win::DT_LEFT) x = r.left + g;
-      if (align == win::DT_RIGHT) x = r.right - w - 2 * g;
-      y -= th / 2;
-      break;
-    case 90:
-      x -= Round(std::cos(a) * q);
-      y = align == win::DT_CENTER ? r.bottom - (r.bottom - tw) / 2 : align == win::DT_RIGHT ? r.top + tw + g : r.bottom - g;
-      break;
-    case 180:
-      x = align == win::DT_CENTER ? r.right - (r.right - tw) / 2 : align == win::DT_RIGHT ? r.left + tw : r.right - g;
-      y -= th / 4;
-      break;
-    case 270:
-      x -= Round(std::cos(a) * q);
-      y = align == win::DT_CENTER ? (r.bottom - tw) / 2 : align == win::DT_RIGHT ? r.bottom - tw - g : r.top + g;
-      break;
-    default:
-      x -= Round(std::cos(a) * q);
-      y += Round(std::sin(a) * q);
-      textAlign = win::TA_BASELINE | win::TA_CENTER;
-      break;
-  }
+  const TTurnedTextOrigin origin = TurnedTextOrigin(angle_, align, r, TSize{Width(), Height()},
+                                                    {canvas.TextWidth(text), canvas.TextHeight("Pp"), g});
   canvas.Font()->SetHandle(CreateAngledFont(*Font(), angle_));
-  const unsigned previous = win::SetTextAlign(canvas.Handle(), textAlign);
+  const unsigned previous = win::SetTextAlign(canvas.Handle(), origin.textAlign);
   auto draw = [&](int offset, TColor color) {
     canvas.Font()->SetColor(color);
-    canvas.TextRect(r, x + offset, y + offset, text);
+    canvas.TextRect(r, origin.at.x + offset, origin.at.y + offset, text);
   };
   // A turned shadow sits half its depth down and right, the text as far
   // up and left.

@@ -36,6 +36,21 @@ int NormalizeLabelAngle(int degrees);
 // The box that a w x h box needs when turned by `degrees`.
 vcl::TSize RotatedBoxSize(int width, int height, int degrees);
 
+// What places turned text: the caption's width, the height of "Pp", and
+// the shadow's offset (half ShadowDepth with tsShadow, else 0).
+struct TTurnedTextMetrics {
+  int width = 0, height = 0, shadow = 0;
+};
+// The point turned text is drawn at, and the text alignment it is drawn
+// with, for an angle of 0..359, the DT_LEFT, DT_CENTER or DT_RIGHT
+// alignment, the text rectangle and the label's client size.
+struct TTurnedTextOrigin {
+  vcl::TPoint at;
+  unsigned textAlign = 0;
+};
+TTurnedTextOrigin TurnedTextOrigin(int angle, vcl::UINT alignment, const vcl::TRect& textRect, vcl::TSize client,
+                                   const TTurnedTextMetrics& metrics);
+
 class TCtLabel : public vcl::TCustomLabel, public TCtFrameControllerClient, public TCtStyledBorderSettings {
   QELO_VCL_CLASS()
  public:

@@ -1,7 +1,6 @@
 #include "ct_prgres.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "ct_common_types.h"
@@ -20,15 +19,12 @@ namespace {
 // The right end of a bar in a status bar that the bar's size grip reaches.
 constexpr int kStatusGripReach = 12;
 
-// Rounds to the nearest integer, halves to the even neighbour.
-int RoundEven(double value) { return static_cast<int>(std::lrint(value)); }
-
 }  // namespace
 
 int ProgressFillLength(unsigned percent, int length) {
   if (length <= 0) return 0;
   if (percent >= 100) return length;
-  return RoundEven(percent * static_cast<double>(length) / 100.0);
+  return Round(percent * static_cast<double>(length) / 100.0);
 }
 
 TLedLayout LayoutLedSegments(int length, TSegmentRange numSegments) {
@@ -163,7 +159,7 @@ void TCtCustomProgressBar::SetPartsComplete(TUnsignedLongint value) {
   if (!StoreChanged(partsComplete_, value)) return;
   const uint16_t before = percent_;
   if (!Loading() && totalParts_ != 0)
-    SetPercent(static_cast<uint16_t>(RoundEven(static_cast<double>(value) / totalParts_ * 100.0)));
+    SetPercent(static_cast<uint16_t>(Round(static_cast<double>(value) / totalParts_ * 100.0)));
   if (showParts_ && percent_ == before) Repaint();
 }
 

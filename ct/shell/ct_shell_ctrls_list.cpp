@@ -386,17 +386,20 @@ void TCtCustomShellList::NotifyMessage(TMessage& m) {
   }
 }
 
-// Captions are set when items are made; sub-items and icons are asked for
-// as they are shown. A sub-item text put in SubItems wins.
+// Captions, column texts and icons are asked for as they are shown: the
+// caption is the item's display name (made on first need); a column text
+// put in SubItems wins over the folder's.
 void TCtCustomShellList::GetDispInfo(win::NMLVDISPINFO& info) {
   const int index = info.item.iItem;
   if (index < 0 || index >= Items()->Count()) return;
   TListItem* item = Items()->Item(index);
   TCtShellListData* data = ListData(item);
   if (!data) return;
-  if ((info.item.mask & win::LVIF_TEXT) && info.item.iSubItem > 0) {
+  if (info.item.mask & win::LVIF_TEXT) {
     const int sub = info.item.iSubItem;
-    const std::string text = sub <= item->SubItems()->Count() ? item->SubItems()->Get(sub - 1) : data->ColumnText(sub);
+    const std::string text = sub == 0                          ? data->DisplayName()
+                             : sub <= item->SubItems()->Count() ? item->SubItems()->Get(sub - 1)
+                                                                : data->ColumnText(sub);
     win::lists::CopyText(text, info.item.pszText, info.item.cchTextMax);
   }
   if (info.item.mask & win::LVIF_IMAGE) {
@@ -405,6 +408,12 @@ void TCtCustomShellList::GetDispInfo(win::NMLVDISPINFO& info) {
                                                : GetSystemIconIndex(data->AbsoluteIdList(), shell::SHGFI_SMALLICON);
     info.item.mask |= win::LVIF_DI_SETITEM;
   }
+}
+
+// The item's texts are asked for again as it is drawn anew.
+void TCtCustomShellList::RedrawItem(TListItem& item) {
+  const auto index = static_cast<win::WPARAM>(item.Index());
+  win::SendMessage(WindowHandle(), win::LVM_REDRAWITEMS, index, static_cast<win::LPARAM>(index));
 }
 
 // ---- UI objects ----------------------------------------------------------------------

@@ -246,6 +246,7 @@ class TCtCustomShellList : public TCtCustomListView, private TCtShellDropSite, p
   void RunMenuCommand(IContextMenu* menuObject, shell::UINT id);
   void DoSendTo(int index);
   void GetDispInfo(win::NMLVDISPINFO& info);
+  void RedrawItem(vcl::TListItem& item);
   void NotifyMessage(vcl::TMessage& m);
   void EndLabelEdit(vcl::TMessage& m);
   void RenameItem(vcl::TListItem* item, std::string text);

@@ -255,7 +255,7 @@ void TCtCustomShellList::RenameItem(TListItem* item, std::string text) {
     return;
   }
   if (renamed) data->SetRelIdList(renamed.Release());
-  item->SetCaption(data->DisplayName());
+  RedrawItem(*item);
   SortItems();
 }
 

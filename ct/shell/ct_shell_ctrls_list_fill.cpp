@@ -36,9 +36,8 @@ constexpr HRESULT kNoMoreItems = static_cast<HRESULT>(0x80070103);
 constexpr std::size_t kCollectStep = 500;
 constexpr std::array<int, 4> kDefaultWidths{200, 60, 100, 120};
 constexpr int kCharWidth = 7;
-constexpr shell::DWORD kWatchFilter = shell::FILE_NOTIFY_CHANGE_FILE_NAME | shell::FILE_NOTIFY_CHANGE_DIR_NAME |
-                                      shell::FILE_NOTIFY_CHANGE_ATTRIBUTES | shell::FILE_NOTIFY_CHANGE_SIZE |
-                                      shell::FILE_NOTIFY_CHANGE_LAST_WRITE;
+// Items that come, go or are renamed; not their sizes and times.
+constexpr shell::DWORD kWatchFilter = shell::FILE_NOTIFY_CHANGE_FILE_NAME | shell::FILE_NOTIFY_CHANGE_DIR_NAME;
 
 std::string UpperCased(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -228,7 +227,6 @@ void TCtCustomShellList::InsertShellItem(TCtShellListData* data, shell::ULONG) {
   ownData_.insert(data);
   TListItem* item = Items()->Add();
   item->SetData(data);
-  item->SetCaption(data->DisplayName());
   const shell::ULONG attributes = data->Attributes();
   win::LVITEM state;
   state.stateMask = win::LVIS_OVERLAYMASK | win::LVIS_CUT;
@@ -237,8 +235,9 @@ void TCtCustomShellList::InsertShellItem(TCtShellListData* data, shell::ULONG) {
   if (attributes & shell::SFGAO_GHOSTED) state.state |= win::LVIS_CUT;
   const auto index = static_cast<win::WPARAM>(item->Index());
   win::SendMessage(WindowHandle(), win::LVM_SETITEMSTATE, index, reinterpret_cast<win::LPARAM>(&state));
+  // The caption and the column texts are asked for as they are shown.
   const int subItems = columnMode_ == ColumnMode::kDetails ? std::max(0, Columns()->Count() - 1) : 3;
-  for (int sub = 1; sub <= subItems; ++sub) {
+  for (int sub = 0; sub <= subItems; ++sub) {
     win::LVITEM text;
     text.iSubItem = sub;
     text.pszText = win::LPSTR_TEXTCALLBACK;
@@ -403,7 +402,7 @@ void TCtCustomShellList::UpdateItems(IShellFolder* folder) {
         TCtShellListData* data = ListData(item);
         known.Delete(k);
         data->SetRelIdList(CopyIdList(ShellMalloc(), found.Pidls(i)));
-        item->SetCaption(data->DisplayName());
+        RedrawItem(*item);
         found.Delete(i);
       }
       for (int i = known.Count() - 1; i >= 0; --i) static_cast<TListItem*>(known.Objects(i))->Delete();
@@ -427,7 +426,10 @@ void TCtCustomShellList::RunPendingRefresh() {
 
 // ---- watching ------------------------------------------------------------------------------
 
+// A refresh still waiting is dropped: the list is watched anew after a
+// fill, which has just read the folder.
 void TCtCustomShellList::SetChangeWatch() {
+  delayTimer_->SetEnabled(false);
   if (!HandleAllocated()) return;
   if (!changeThread_) changeThread_ = std::make_unique<TChangeHandlerThread>(WindowHandle(), WM_SHELLCHANGED);
   changeThread_->RemoveAllWatches();

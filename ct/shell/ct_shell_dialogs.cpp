@@ -206,6 +206,7 @@ void TCtCustomSelectFolderDialog::CopySettingsToForm(TCtSelectFolderForm& form) 
   StyleButton(*form.btnCancel, *this, kCancelGlyph);
   StyleToolButton(*form.btnNewFolder, *this);
   StyleToolButton(*form.btnDeleteFolder, *this);
+  form.CtStatusBar1->SetVisualStyle(ToolBtnVisualStyle());
 
   tree.SetBaseFolder(baseFolder_.get());
   tree.SetSelectedFolder(selectedFolder_.get());

@@ -416,7 +416,9 @@ TEST_F(BmpButtonTest, ClickEndsTheModalRunOfItsFormWithItsResult) {
 
 // ---- what ends a press ----
 
-TEST_F(BmpButtonTest, OnlyTheInputThatBeganAPressEndsIt) {
+// Any key's release ends a press the Space key began; the mouse ends any
+// press, and no key ends one the mouse holds.
+TEST_F(BmpButtonTest, AnyKeyEndsASpacePressAndOnlyTheMouseEndsItsOwn) {
   TCtBmpButton* b = MakeButton();
   b->Bitmaps()->SetUp(SolidBitmap(40, 20, kUp).get());
   b->Bitmaps()->SetDown(SolidBitmap(40, 20, kDown).get());
@@ -433,23 +435,48 @@ TEST_F(BmpButtonTest, OnlyTheInputThatBeganAPressEndsIt) {
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(ControlPixel(*b, 20, 10), ColorToRGB(kUp));
 
-  // Another key released during a Space press changes nothing; the Space
-  // key's release clicks.
+  // During a Space press another key's release clicks and raises.
   script::Focus(*b);
   Key(win::VK_SPACE, true);
   EXPECT_EQ(ControlPixel(*b, 20, 10), ColorToRGB(kDown));
   Key('A', true);
   Key('A', false);
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(ControlPixel(*b, 20, 10), ColorToRGB(kUp));
+  Key(win::VK_SPACE, false);
+  EXPECT_EQ(clicks, 2) << "the press had ended";
+
+  // A mouse press takes a Space press over: the mouse's release clicks.
+  Key(win::VK_SPACE, true);
   MouseButton(*b, true, 5, 5);
   MouseButton(*b, false, 5, 5);
-  EXPECT_EQ(clicks, 1) << "the mouse does not end a Space press";
+  EXPECT_EQ(clicks, 3);
   Key(win::VK_SPACE, false);
-  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(clicks, 3);
   EXPECT_EQ(ControlPixel(*b, 20, 10), ColorToRGB(kUp));
 }
 
-TEST_F(BmpButtonTest, ReleaseClicksOnlyInsideAndTheLastRowAndColumnAreInside) {
+// The Space key's release goes to the control that took the focus; the
+// press ends when the focus leaves, so that no later key's release (a Tab
+// back to the button, say) clicks it.
+TEST_F(BmpButtonTest, ASpacePressEndsWithoutAClickWhenTheFocusLeaves) {
+  TCtBmpButton* b = MakeButton();
+  TCtBmpButton* other = MakeButton(100, 10);
+  other->OnClick = nullptr;
+  b->Bitmaps()->SetUp(SolidBitmap(40, 20, kUp).get());
+  b->Bitmaps()->SetDown(SolidBitmap(40, 20, kDown).get());
+  script::Focus(*b);
+  Key(win::VK_SPACE, true);
+  script::Focus(*other);
+  EXPECT_EQ(ControlPixel(*b, 20, 10), ColorToRGB(kUp));
+  Key(win::VK_SPACE, false);
+  script::Focus(*b);
+  Key('A', true);
+  Key('A', false);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(BmpButtonTest, ReleaseClicksInsideAndOnTheRowBelowTheLastButNotRightOfTheLastColumn) {
   struct Case {
     int x, y;
     bool clicks;
@@ -457,7 +484,8 @@ TEST_F(BmpButtonTest, ReleaseClicksOnlyInsideAndTheLastRowAndColumnAreInside) {
   TCtBmpButton* b = MakeButton();
   b->Bitmaps()->SetUp(SolidBitmap(40, 20, kUp).get());
   b->Bitmaps()->SetDown(SolidBitmap(40, 20, kDown).get());
-  const Case cases[] = {{39, 19, true}, {0, 0, true}, {40, 10, false}, {20, 20, false}, {-1, 10, false}, {20, -1, false}};
+  const Case cases[] = {{39, 19, true},   {0, 0, true},    {20, 20, true},  {39, 20, true},
+                        {40, 10, false},  {20, 21, false}, {-1, 10, false}, {20, -1, false}};
   for (const Case& c : cases) {
     clicks = 0;
     MouseButton(*b, true, 20, 10);

@@ -62,7 +62,8 @@ TEST_F(ButtonTest, ThePressFollowsTheMouseAndOnlyAReleaseInsideClicks) {
       {w - 1, h - 1, true},  // the last pixel is inside
       {w, 10, false},        // the column right of it is not
       {10, 10, true},
-      {10, h, false},        // nor the row below the last
+      {10, h, true},         // the row below the last shows the press
+      {10, h + 1, false},    // the one below that does not
       {-1, 10, false},
       {10, -1, false},
       {0, 0, true},
@@ -71,8 +72,9 @@ TEST_F(ButtonTest, ThePressFollowsTheMouseAndOnlyAReleaseInsideClicks) {
     MoveTo(*b, s.x, s.y);
     EXPECT_EQ(b->Pressed(), s.pressed) << s.x << "," << s.y;
   }
-  // Pressed look and click agree on the bottom edge: no look, no click.
+  // On the bottom edge the look is pressed, but the release does not click.
   MoveTo(*b, 10, h);
+  EXPECT_TRUE(b->Pressed());
   Mouse(*b, 10, h, false);
   EXPECT_FALSE(b->Tracking());
   EXPECT_FALSE(b->Pressed());

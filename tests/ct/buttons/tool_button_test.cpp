@@ -189,19 +189,22 @@ TEST_F(ToolButtonTest, GroupedButtonsKeepOneDownAndTheDownOneClicksOnlyWhenItCan
   for (TCtToolButton* t : {a, b}) t->SetGroupIndex(1);
   other->SetGroupIndex(2);
   other->SetDown(true);
-  int clicksA = 0;
+  int clicksA = 0, clicksB = 0;
   a->OnClick = [&](TObject*) { ++clicksA; };
+  b->OnClick = [&](TObject*) { ++clicksB; };
 
   script::Click(*a);
   EXPECT_TRUE(a->Down());
   EXPECT_EQ(clicksA, 1);
   script::Click(*b);
   EXPECT_TRUE(b->Down());
+  EXPECT_EQ(clicksB, 1);
   EXPECT_FALSE(a->Down()) << "the group keeps one button down";
   EXPECT_TRUE(other->Down()) << "another group is left alone";
 
   script::Click(*b);
   EXPECT_TRUE(b->Down()) << "without AllowAllUp the down button stays down";
+  EXPECT_EQ(clicksB, 1) << "and a click that changes nothing is no click";
   b->SetDown(false);
   EXPECT_TRUE(b->Down());
 
@@ -209,6 +212,7 @@ TEST_F(ToolButtonTest, GroupedButtonsKeepOneDownAndTheDownOneClicksOnlyWhenItCan
   EXPECT_TRUE(b->AllowAllUp()) << "the group takes the AllowAllUp of the button that changed it";
   script::Click(*b);
   EXPECT_FALSE(b->Down());
+  EXPECT_EQ(clicksB, 2) << "going up is a click";
 
   TCtToolButton* single = NewButton(170, 20);
   single->SetDown(true);

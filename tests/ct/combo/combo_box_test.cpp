@@ -339,7 +339,14 @@ TEST_F(CtComboBox, AReadOnlyEditFieldLetsOnlyCopyThrough) {
 TEST_F(CtComboBox, TheWheelStepsTheChoiceAndStopsAtBothEnds) {
   TCtComboBox* combo = Make(csDropDownList, {"A", "B", "C"});
   script::Focus(*combo);
-  script::TurnWheel(*combo, win::WHEEL_DELTA);  // up from no choice: the first item, told
+  script::TurnWheel(*combo, win::WHEEL_DELTA);
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_TRUE(journal.lines.empty()) << "up from no choice shows the first item and tells nobody";
+  script::TurnWheel(*combo, -win::WHEEL_DELTA);
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"click", "change B"}));
+  journal.lines.clear();
+  script::TurnWheel(*combo, win::WHEEL_DELTA);
   EXPECT_EQ(combo->ItemIndex(), 0);
   EXPECT_EQ(journal.lines, (std::vector<std::string>{"click", "change A"}));
   journal.lines.clear();
@@ -352,6 +359,10 @@ TEST_F(CtComboBox, TheWheelStepsTheChoiceAndStopsAtBothEnds) {
   script::TurnWheel(*combo, -win::WHEEL_DELTA);
   EXPECT_EQ(combo->ItemIndex(), 2);
   EXPECT_TRUE(journal.lines.empty()) << "down on the last item changes nothing";
+  combo->SetItemIndex(-1);
+  script::TurnWheel(*combo, -win::WHEEL_DELTA);
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"click", "change A"})) << "down from no choice is told";
 }
 
 TEST_F(CtComboBox, TheWheelOverAnEmptyBoxDoesNothing) {

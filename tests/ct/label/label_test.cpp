@@ -171,6 +171,55 @@ TEST(RotatedBoxSizeTest, TheTurnedBoxInEveryQuadrant) {
   }
 }
 
+// Halves go to the even neighbour. With two sides a box never comes to a
+// half (the sines of whole degrees other than multiples of 30 and 90 are
+// irrational), so these boxes have one side of 0.
+TEST(RotatedBoxSizeTest, AHalfGoesToTheEvenNeighbour) {
+  struct Case {
+    int width, height, angle;
+    TSize expected;
+  };
+  const Case cases[] = {
+      {5, 0, 60, {2, 4}},     // 2.5 and 4.33
+      {7, 0, 60, {4, 6}},     // 3.5 and 6.06
+      {0, 5, 30, {2, 4}},     // 2.5 and 4.33
+      {0, 7, 150, {4, 6}},    // 3.5 and 6.06
+      {9, 0, 240, {4, 8}},    // 4.5 and 7.79
+      {3, 0, 300, {2, 3}},    // 1.5 and 2.60
+      {11, 0, 90, {0, 11}},   // exact
+  };
+  for (const Case& c : cases) {
+    const TSize s = RotatedBoxSize(c.width, c.height, c.angle);
+    EXPECT_EQ(s.cx, c.expected.cx) << c.width << " x " << c.height << " at " << c.angle;
+    EXPECT_EQ(s.cy, c.expected.cy) << c.width << " x " << c.height << " at " << c.angle;
+  }
+}
+
+// Turned text is placed a quarter of the height of "Pp" off the centre,
+// rounded; at 90 and 270 degrees that quarter is a half whenever the
+// height is 2 more than a multiple of 4.
+TEST(TurnedTextOriginTest, AHalfPixelGoesToTheEvenNeighbour) {
+  struct Case {
+    int angle, ppHeight;
+    TPoint expected;
+    unsigned textAlign;
+  };
+  const TRect r = Rect(0, 0, 40, 120);
+  const Case cases[] = {
+      {90, 18, {24, 90}, win::TA_BASELINE},                   // x - round(-4.5)
+      {90, 14, {24, 90}, win::TA_BASELINE},                   // x - round(-3.5)
+      {270, 18, {16, 30}, win::TA_BASELINE},                  // x - round(4.5)
+      {30, 20, {22, 64}, win::TA_BASELINE | win::TA_CENTER},  // x - round(-2.5), y + round(4.33)
+      {60, 20, {24, 62}, win::TA_BASELINE | win::TA_CENTER},  // x - round(-4.33), y + round(2.5)
+  };
+  for (const Case& c : cases) {
+    const TTurnedTextOrigin o = TurnedTextOrigin(c.angle, win::DT_CENTER, r, TSize{40, 120}, {60, c.ppHeight, 0});
+    EXPECT_EQ(o.at.x, c.expected.x) << c.angle << ", Pp " << c.ppHeight;
+    EXPECT_EQ(o.at.y, c.expected.y) << c.angle << ", Pp " << c.ppHeight;
+    EXPECT_EQ(o.textAlign, c.textAlign) << c.angle;
+  }
+}
+
 TEST_F(LabelTest, FitsTurnedTextInAllFourQuadrants) {
   const std::string caption = "Clipshift converts";
   for (int angle : {30, 90, 120, 210, 270, 300}) {

@@ -215,6 +215,50 @@ TEST_F(SelectFolderDialogTest, WithoutCreateAndDeleteButtonsTheTreeStartsAtTheTo
   EXPECT_EQ(treeTop, 8);
 }
 
+// The dialog's look reaches its form: the tree's frame, OK and Cancel, the
+// two tool buttons, and the status bar, which takes the tool buttons'
+// visual style.
+TEST_F(SelectFolderDialogTest, TheDialogsLookReachesTheTreeTheButtonsAndTheStatusBar) {
+  dialog->SetFrameVisible(true);
+  dialog->SetButtonColor(clWhite);
+  dialog->SetHotTrack(true);
+  dialog->SetToolBtnGradientColorStyle(gcsCustom);
+  dialog->SetToolBtnSelectionColorStart(clYellow);
+  dialog->SetToolBtnVisualStyle(vsGradient);
+  struct Seen {
+    bool treeFramed = false, okHotTrack = false, cancelHotTrack = false;
+    TColor okColor = clNone, cancelColor = clNone, newStart = clNone, deleteStart = clNone;
+    TCtGradientColorStyle deleteGradient = gcsSystem;
+    TCtVisualStyle newStyle = vsWinXP, deleteStyle = vsWinXP, statusStyle = vsWinXP;
+  } seen;
+  script::AnswerSelectFolder(modal, [&](TCtSelectFolderForm& f) {
+    seen.treeFramed = f.ShellTree->FrameVisible();
+    seen.okHotTrack = f.btnOk->HotTrack();
+    seen.cancelHotTrack = f.btnCancel->HotTrack();
+    seen.okColor = f.btnOk->Color();
+    seen.cancelColor = f.btnCancel->Color();
+    seen.newStart = f.btnNewFolder->SelectionColorStart();
+    seen.deleteStart = f.btnDeleteFolder->SelectionColorStart();
+    seen.deleteGradient = f.btnDeleteFolder->GradientColorStyle();
+    seen.newStyle = f.btnNewFolder->VisualStyle();
+    seen.deleteStyle = f.btnDeleteFolder->VisualStyle();
+    seen.statusStyle = f.CtStatusBar1->VisualStyle();
+    f.btnCancel->Click();
+  });
+  dialog->Execute();
+  EXPECT_TRUE(seen.treeFramed);
+  EXPECT_TRUE(seen.okHotTrack);
+  EXPECT_TRUE(seen.cancelHotTrack);
+  EXPECT_EQ(seen.okColor, clWhite);
+  EXPECT_EQ(seen.cancelColor, clWhite);
+  EXPECT_EQ(seen.newStart, clYellow);
+  EXPECT_EQ(seen.deleteStart, clYellow);
+  EXPECT_EQ(seen.deleteGradient, gcsCustom);
+  EXPECT_EQ(seen.newStyle, vsGradient);
+  EXPECT_EQ(seen.deleteStyle, vsGradient);
+  EXPECT_EQ(seen.statusStyle, vsGradient) << "the status bar takes the tool buttons' visual style";
+}
+
 TEST_F(SelectFolderDialogTest, TheToolButtonsFollowTheSelectionAndMakeAndDeleteFolders) {
   MakeDir(Path("victim"));
   struct Look {

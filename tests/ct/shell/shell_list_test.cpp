@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -61,11 +62,13 @@ class TestList : public TCtShellList {
   using TCtCustomShellList::Drop;
   using TCtCustomShellList::FillList;
 
-  int menusOpened = 0;  // shell menus the list owned
+  int menusOpened = 0;    // shell menus the list owned
+  int changesHeard = 0;  // WM_SHELLCHANGED from the change thread
 
  protected:
   void Dispatch(TMessage& m) override {
     if (m.Msg == shell::WM_INITMENUPOPUP && m.LParam == 0) ++menusOpened;
+    if (m.Msg == WM_SHELLCHANGED) ++changesHeard;
     TCtShellList::Dispatch(m);
   }
 };
@@ -119,6 +122,7 @@ class PlainFolder final : public shell::ComObject<shell::IShellFolder, shell::II
     return inner_->GetUIObjectOf(o, c, i, d, r, out);
   }
   HRESULT GetDisplayNameOf(LPCITEMIDLIST i, shell::DWORD f, shell::STRRET* n) override {
+    if (normalNames && f == shell::SHGDN_NORMAL) ++*normalNames;
     return inner_->GetDisplayNameOf(i, f, n);
   }
   HRESULT SetNameOf(win::HWND o, LPCITEMIDLIST i, const char* n, shell::DWORD f, LPITEMIDLIST* l) override {
@@ -126,6 +130,7 @@ class PlainFolder final : public shell::ComObject<shell::IShellFolder, shell::II
   }
 
   std::vector<shell::UINT>* menuFlags = nullptr;  // when set, menus only record their flags
+  int* normalNames = nullptr;                      // when set, counts the names asked for as shown
 
  private:
   ~PlainFolder() = default;
@@ -157,26 +162,27 @@ class ShellListTest : public ShellTreeFixture {
     script::Pump();
   }
 
+  // The captions as the window shows them (asked of the list on display).
   std::vector<std::string> Captions(TestList* which = nullptr) const {
     std::vector<std::string> captions;
     TestList* l = which ? which : list;
-    for (int i = 0; i < l->Items()->Count(); ++i) captions.push_back(l->Items()->Item(i)->Caption());
+    for (int i = 0; i < l->Items()->Count(); ++i) captions.push_back(Text(i, 0, l));
     return captions;
   }
   // A column's text as the window shows it (asked of the list on display).
-  std::string Text(int index, int subItem) const {
+  std::string Text(int index, int subItem, TestList* which = nullptr) const {
     char buffer[260] = {};
     win::LVITEM item;
     item.iSubItem = subItem;
     item.pszText = buffer;
     item.cchTextMax = sizeof buffer;
-    win::SendMessage(list->Handle(), win::LVM_GETITEMTEXT, static_cast<win::WPARAM>(index),
+    win::SendMessage((which ? which : list)->Handle(), win::LVM_GETITEMTEXT, static_cast<win::WPARAM>(index),
                      reinterpret_cast<win::LPARAM>(&item));
     return buffer;
   }
   int IndexOf(const std::string& caption) const {
     for (int i = 0; i < list->Items()->Count(); ++i)
-      if (list->Items()->Item(i)->Caption() == caption) return i;
+      if (Text(i, 0) == caption) return i;
     return -1;
   }
   TListItem* Item(const std::string& caption) const {
@@ -256,6 +262,37 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"HiddenToo", "*.mp4", true, {".cache", "clips.txt", ".d.mp4", "a.mp4"}},
         MaskCase{"HiddenAll", "", true, {".cache", "clips.txt", ".d.mp4", "a.mp4", "b.AVI", "c.txt"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Items are made without their captions: the window asks for each as it
+// shows it, and the name is made on that first need, once.
+TEST_F(ShellListTest, CaptionsAreAskedForAsTheyAreShownAndMadeOnce) {
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) WriteFile(Path(name), "x");
+  Show(base);
+  list->Items()->Clear();
+  shell::ComPtr<IShellFolder> folder;
+  ASSERT_TRUE(SUCCEEDED(BindToShellFolder(list->FolderIdList(), &folder)));
+  const shell::IdListPtr folderList(CopyIdList(ShellMalloc(), list->FolderIdList()));
+  auto counting = shell::ComPtr<PlainFolder>::Adopt(new PlainFolder(folder.Get()));
+  int names = 0;
+  counting->normalNames = &names;
+  list->FillList(counting.Get(), folderList.Get());
+  ASSERT_EQ(list->Items()->Count(), 3);
+  EXPECT_EQ(names, 0) << "no name is made with the items";
+  for (int i = 0; i < 3; ++i) {
+    win::LVITEM item;
+    item.mask = win::LVIF_TEXT;
+    item.iItem = i;
+    win::SendMessage(list->Handle(), win::LVM_GETITEM, 0, reinterpret_cast<win::LPARAM>(&item));
+    EXPECT_EQ(item.pszText, win::LPSTR_TEXTCALLBACK) << i;
+    EXPECT_TRUE(list->Items()->Item(i)->Caption().empty()) << i;
+  }
+  std::vector<std::string> shown = Captions();
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4"}));
+  EXPECT_EQ(names, 3);
+  Captions();
+  EXPECT_EQ(names, 3) << "each name is made once";
+}
 
 // ---- columns -----------------------------------------------------------------------------
 
@@ -510,6 +547,37 @@ TEST_F(ShellListTest, OutsideChangesRefreshOnceAndKeepTheSelection) {
   EXPECT_TRUE(script::PumpUntil([&] { return fills > 0; }, 1500));
   script::PumpUntil([] { return false; }, 600);
   EXPECT_EQ(fills, 1) << "three notifications in a row, one refresh";
+}
+
+// The list watches its folder alone, for names that come and go: a file
+// whose content changes, or a change in a sub-folder, is not told.
+TEST_F(ShellListTest, TheWatchTellsOfNamesInTheFolderAloneNotOfContentsOrSubFolders) {
+  WriteFile(Path("clip.mp4"), "x");
+  MakeDir(Path("sub"));
+  list->SetOptions(TCtShellListOptions(kQuietOptions).Include(sloDynamicRefresh));
+  Show(base);
+  list->changesHeard = 0;
+  WriteFile(Path("clip.mp4"), "a longer content");
+  WriteFile(Path("sub/inside.mp4"), "x");
+  script::PumpUntil([] { return false; }, 1000);
+  EXPECT_EQ(list->changesHeard, 0);
+  WriteFile(Path("new.mp4"), "x");
+  EXPECT_TRUE(script::PumpUntil([&] { return list->changesHeard > 0; }, 3000)) << "a new name is told";
+}
+
+// Watching anew after a fill drops a refresh still waiting: the fill has
+// just read the folder.
+TEST_F(ShellListTest, AFillDropsARefreshStillWaiting) {
+  list->SetOptions(TCtShellListOptions(kQuietOptions).Include(sloDynamicRefresh));
+  Show(base);
+  script::Focus(*list);
+  win::PostMessage(list->Handle(), WM_SHELLCHANGED, 0, 0);
+  script::Pump();
+  fills = 0;
+  list->FillFolder();
+  EXPECT_EQ(fills, 1);
+  script::PumpUntil([] { return false; }, 1000);
+  EXPECT_EQ(fills, 1) << "no refresh after the fill";
 }
 
 // ---- renaming and keys ---------------------------------------------------------------------
@@ -805,8 +873,8 @@ TEST_F(ShellListTest, IconsComeFromTheEventTheItemsOwnIndexOrTheShell) {
   WriteFile(Path("asked.txt"), "x");
   WriteFile(Path("own.txt"), "x");
   WriteFile(Path("shell.txt"), "x");
-  list->OnGetImageIndex = [](TObject*, TListItem* item) {
-    if (item->Caption() == "asked.txt") item->SetImageIndex(7);
+  list->OnGetImageIndex = [this](TObject*, TListItem* item) {
+    if (list->ListData(item)->DisplayName() == "asked.txt") item->SetImageIndex(7);
   };
   Show(base);
   Item("own.txt")->SetImageIndex(3);
