@@ -2,14 +2,16 @@
 // lock for field changes and posted (or, for frame steps, sent) messages for
 // everything that touches the window or the playback state.
 #include <memory>
+#include <optional>
 
-#include "closing_files.h"
+#include "background_jobs.h"
 #include "gdiplus/startup.h"
 #include "player_instance_table.h"
 #include "playback.h"
 #include "player_log.h"
 #include "qelo/codecs.h"
 #include "qelo/player_exports.h"
+#include "snapshot_taker.h"
 #include "win/codepage.h"
 
 using qelo::player::FreePlayerInstance;
@@ -95,7 +97,7 @@ int DeInitializeQeloPlayer() {
     delete table;
     TablePointer() = nullptr;
   }
-  qelo::player::WaitForClosingFiles();
+  qelo::player::WaitForBackgroundJobs();
   QeloDeInitializeCodecs(0);
   if (gGdiplusToken) qelo::gdiplus::Shutdown(gGdiplusToken);
   gGdiplusToken = 0;
@@ -198,10 +200,16 @@ int QeloForceClipAspect(int aspect, int index) {
   });
 }
 
+// The frame shown is decoded anew at its own size on a thread of its own:
+// the host does not wait for the decoding.
 int QeloSnapshot(const char16_t* path, int index) {
-  return ReadDisplay(index, [&](PlayerInstance& instance) {
-    if (path && instance.FileOpen()) instance.display.SaveSnapshot(qelo::win::Utf16ToUtf8(path));
+  std::optional<qelo::player::SnapshotRequest> request;
+  const int found = ReadDisplay(index, [&](PlayerInstance& instance) {
+    if (path && instance.HasVideo() && instance.frameShown)
+      request = {instance.path, instance.display.frames().decodedFrame().pts, qelo::win::Utf16ToUtf8(path)};
   });
+  if (request) qelo::player::RunInBackground([shot = *request] { qelo::player::TakeSnapshot(shot); });
+  return found;
 }
 
 int QeloEnableWatermark(const WatermarkState* state, int index) {

@@ -69,6 +69,9 @@ struct PlayerInstance {
 
   // playback, changed on the window thread
   int32_t playState = kStopped;
+  // A frame of the open file is shown (the display's decoded frame); a
+  // snapshot decodes it anew at its own size.
+  bool frameShown = false;
   bool stopRequested = false;
   bool pauseRequested = false;
   int64_t position = 0;

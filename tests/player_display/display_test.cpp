@@ -17,6 +17,7 @@
 #include "gdiplus/encoders.h"
 #include "idle_pictures.h"
 #include "player_log.h"
+#include "snapshot.h"
 #include "win/codepage.h"
 #include "win/window/display.h"
 
@@ -347,12 +348,12 @@ TEST(IdlePictures, BothResourcesArePresentAndShownWithoutAFile) {
   }
 }
 
-TEST(Snapshot, WritesAJpegOfTheFramesSizeAndNothingWithoutAFile) {
+TEST(Snapshot, WritesAJpegOfTheFramesSizeAndNothingWithoutAFrame) {
   const qelo::test::TempDir dir;
   PlayerWindow window(true, 782, 282);
   window.OpenFrames(387, 218, 1280, 720);
   const std::string path = dir.File("Snap_01-02-03-04.jpg");
-  ASSERT_TRUE(window.display.SaveSnapshot(path));
+  ASSERT_TRUE(SaveSnapshot(window.display.frames().decodedBitmap(), path));
   const qelo::test::ProbedFile probed = qelo::test::Probe(path);
   ASSERT_TRUE(probed.ok);
   const qelo::test::ProbedStream* video = probed.First("video");
@@ -368,7 +369,7 @@ TEST(Snapshot, WritesAJpegOfTheFramesSizeAndNothingWithoutAFile) {
 
   window.Close();
   const std::string none = dir.File("none.jpg");
-  EXPECT_FALSE(window.display.SaveSnapshot(none));
+  EXPECT_FALSE(SaveSnapshot(window.display.frames().decodedBitmap(), none));
   EXPECT_FALSE(FileExists(none));
 }
 
