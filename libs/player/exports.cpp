@@ -39,7 +39,8 @@ uintptr_t gGdiplusToken = 0;
 PlayerInstance* Find(int index) { return Table().Get(index); }
 
 // An instance without a window takes no messages (a null window would post
-// to the calling thread instead).
+// to the calling thread instead) and answers 0: nothing was posted, and a 1
+// would tell the host that a play or a seek began that never will.
 int PostToWindow(const PlayerInstance& instance, qelo::win::UINT message, qelo::win::WPARAM w = 0,
                  qelo::win::LPARAM l = 0) {
   qelo::win::HWND window = instance.window.load();
@@ -110,9 +111,7 @@ int QeloCreatePlayerInstance(QeloWindow parent, uint8_t twoPane) {
     gLog.Write("too many player instance exist...");
     return -1;
   }
-  auto instance = qelo::player::BuildPlayerInstance(parent, twoPane != 0);
-  if (!instance) return -1;
-  return table.Add(std::move(instance));
+  return table.Add(qelo::player::BuildPlayerInstance(parent, twoPane != 0));
 }
 
 int QeloDestroyPlayerInstance(int index) {
