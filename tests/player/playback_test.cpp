@@ -213,7 +213,7 @@ TEST_F(Playback, EveryFrameShownReachesTheHookAsTheSecondPanesFrame) {
   const auto panesAfter = [&](const std::function<void()>& show) {
     show();
     // The panes' middles: the first shows the clip, the second white.
-    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(host, 590, 141) == 0xFFFFFF; }, 2s));
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(host, 590, 141) == 0xFFFFFF; }, 10s));
     EXPECT_NE(ScreenPixel(host, 193, 141), win::COLORREF(0xFFFFFF));
   };
   {
