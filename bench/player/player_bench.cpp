@@ -5,7 +5,9 @@
 // file it writes): the lag distribution, the frames late by more than one
 // (and more than two) frame intervals and the frames never shown. Next to it,
 // the CPU the ffmpeg tool spends decoding the same clip at real time (-re, to
-// the null output).
+// the null output). Then the cost of a snapshot at the picture's own size
+// (the frame shown decoded anew), from the start of a group of pictures to
+// its last frame.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_clip.h"
@@ -117,12 +120,60 @@ void ReportLateness(std::vector<Shown> frames, int expected) {
 
 void Quiet(const char16_t*) {}
 
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+// Pumps the thread's messages until `done` holds or `limit` seconds pass.
+template <typename Done>
+bool PumpUntil(Done done, double limit) {
+  const auto start = Clock::now();
+  while (!done() && Since(start) < limit) {
+    win::MSG message;
+    while (win::PeekMessage(&message, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&message);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+// With playback over: shows the frame at each position, paused, and times a
+// snapshot of it until its file is written (wall and process CPU).
+void ReportSnapshots(int index, ShownFrames* shown, const std::string& folder) {
+  // The clip's group of pictures is 10 s long: from its first frame to its last.
+  const double positions[] = {0.02, 5.02, 9.98, 15.02};
+  size_t played;
+  {
+    std::lock_guard guard(shown->lock);
+    played = shown->frames.size();
+  }
+  for (double seconds : positions) {
+    const auto at = int64_t(seconds * 1e7);
+    const int64_t frame = at / kInterval * kInterval;
+    QeloSeek(uint32_t(at), 0, index);
+    const bool showing = PumpUntil([&] {
+      std::lock_guard guard(shown->lock);
+      return !shown->frames.empty() && shown->frames.back().pts == frame;
+    }, 10);
+    const std::string path = folder + "/snap-" + std::to_string(int(seconds * 100)) + ".jpg";
+    const double cpuStart = CpuSeconds(RUSAGE_SELF);
+    const auto start = Clock::now();
+    QeloSnapshot(win::Utf8ToUtf16(path).c_str(), index);
+    const bool written = PumpUntil([&] { return FileExists(path); }, 20);
+    std::printf("snapshot of the frame at %.2f s: %s, %.0f ms wall, %.0f ms CPU\n", double(frame) / 1e7,
+                showing && written ? "written" : "NOT WRITTEN", Since(start) * 1000,
+                (CpuSeconds(RUSAGE_SELF) - cpuStart) * 1000);
+  }
+  std::lock_guard guard(shown->lock);
+  shown->frames.resize(played);  // the frames shown for the snapshots are no part of playback
+}
+
 win::LRESULT HostProc(win::HWND window, win::UINT message, win::WPARAM w, win::LPARAM l) {
   return win::DefWindowProc(window, message, w, l);
 }
 
 // Plays the clip to its end; false when it could not be opened or did not end.
-bool PlayClip(const std::string& clip, ShownFrames* shown, double* wall, double* cpu) {
+bool PlayClip(const std::string& clip, ShownFrames* shown, double* wall, double* cpu, const std::string& folder) {
   win::WNDCLASS windowClass;
   windowClass.lpfnWndProc = HostProc;
   windowClass.lpszClassName = "Bench Host";
@@ -147,6 +198,7 @@ bool PlayClip(const std::string& clip, ShownFrames* shown, double* wall, double*
     }
     *wall = Since(start);
     *cpu = CpuSeconds(RUSAGE_SELF) - cpuStart;
+    if (ended) ReportSnapshots(index, shown, folder);
     QeloSetCallBack(nullptr, 0, nullptr, index);
   }
   DeInitializeQeloPlayer();
@@ -176,7 +228,7 @@ int main() {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", shown.soundFile.c_str(), 1);
   double wall = 0, cpu = 0;
-  const bool ended = PlayClip(clip, &shown, &wall, &cpu);
+  const bool ended = PlayClip(clip, &shown, &wall, &cpu, dir.path());
   if (!ended) std::puts("playback did not reach the end");
 
   std::printf("clip: 20 s, 1920x1080 H.264 25 fps + AAC 44.1 kHz stereo\n");

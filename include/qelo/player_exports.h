@@ -25,7 +25,9 @@ typedef void* QeloWindow;
 QELO_EXPORT int InitializeQeloPlayer(LogCallback callback);
 QELO_EXPORT int DeInitializeQeloPlayer(void);
 
-// The new instance's index, or -1 (eight exist already).
+// The new instance's index, or -1 (eight exist already). An instance whose
+// window or window thread could not be made (the log says which) exists
+// without a window: commands for its window answer 0.
 QELO_EXPORT int QeloCreatePlayerInstance(QeloWindow parent, uint8_t twoPane);
 QELO_EXPORT int QeloDestroyPlayerInstance(int index);
 QELO_EXPORT int QeloInitStream(int flag, int index);
@@ -51,7 +53,11 @@ QELO_EXPORT int QeloGetCrop(RelativeRect* crop, int index);
 QELO_EXPORT int QeloEnableCrop(int enable, int index);
 QELO_EXPORT int QeloForceClipAspect(int aspect, int index);
 
-// Saves the shown frame as a JPEG file; nothing without a file open.
+// Saves the frame shown as a JPEG file at the picture's own size (the file's
+// display size, turned upright as shown), whatever size the pane draws it
+// at; nothing without a frame shown. The frame is decoded anew on a thread
+// of the library's: the file is written (whole, or not at all) after the
+// call returns, and before DeInitializeQeloPlayer returns.
 QELO_EXPORT int QeloSnapshot(const char16_t* path, int index);
 
 QELO_EXPORT int QeloEnableWatermark(const WatermarkState* state, int index);

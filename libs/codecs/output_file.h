@@ -3,6 +3,12 @@
 // is) and written through FFmpeg's I/O over its own descriptor, so no other
 // file is ever opened for writing. It knows itself by its device and inode,
 // so it removes only itself, and tells when its path no longer leads to it.
+//
+// The one file it writes anew is one that an output of this process made
+// and closed, found at the path just as it was left (same device and inode,
+// one link, same size and times): a run started again over the groups of a
+// run it stopped writes their outputs again. Whatever else lies at the path
+// is refused.
 #pragma once
 
 #include <string>
@@ -22,8 +28,9 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();  // closes without flushing what is buffered
 
-  // Creates the file; false (with its lines, the first "Could not open
-  // '%s'") when the path exists or cannot be made.
+  // Creates the file, or empties one this process made and left as it is;
+  // false (with its lines, the first "Could not open '%s'") when the path
+  // names anything else or cannot be made.
   bool Create(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // The I/O context FFmpeg writes through; owned here.
@@ -38,9 +45,14 @@ class OutputFile {
   bool Empty() const;
   // Removes the file when its path still names it.
   bool Remove();
+  // Closes the file; one still at its path is remembered as this process's
+  // own, as it is now.
   void Close();
 
  private:
+  // Opens the file at `path` when it is one this process made and left as
+  // it is, emptied; -1 otherwise.
+  static int ReopenOwnFile(const std::string& path);
   static int Read(void* opaque, uint8_t* buffer, int size);
   static int Write(void* opaque, uint8_t* buffer, int size);
   static int64_t Seek(void* opaque, int64_t offset, int whence);

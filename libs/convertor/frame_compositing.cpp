@@ -11,6 +11,7 @@
 #include "gdiplus/graphics.h"
 #include "qelo/effect.h"
 #include "qelo/effect_passes.h"
+#include "qelo/watermark_opacity.h"
 #include "win/codepage.h"
 #include "work_group.h"
 
@@ -151,12 +152,9 @@ bool LoadWatermarkImage(WatermarkImageCache* cache, const char16_t* path, int al
     Graphics graphics(picture.get());
     graphics.DrawImage(image, ToRectF(fitted));
   }
-  if (alpha != 255) {
-    const uint8_t opacity = uint8_t(std::clamp(alpha, 0, 255));
-    for (int y = fitted.top; y < fitted.top + fitted.height; ++y)
-      for (int x = fitted.left; x < fitted.left + fitted.width; ++x)
-        picture->Scan0()[size_t(y) * picture->Stride() + size_t(x) * 4 + 3] = opacity;
-  }
+  // Each pixel's own alpha is scaled, so a logo's transparent background
+  // (and the margins around the fitted picture) stay clear.
+  ScaleWatermarkAlpha(picture->Scan0(), width, height, picture->Stride(), alpha);
   cache->picture = std::move(picture);
   return true;
 }

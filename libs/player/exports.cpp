@@ -2,14 +2,16 @@
 // lock for field changes and posted (or, for frame steps, sent) messages for
 // everything that touches the window or the playback state.
 #include <memory>
+#include <optional>
 
-#include "closing_files.h"
+#include "background_jobs.h"
 #include "gdiplus/startup.h"
 #include "player_instance_table.h"
 #include "playback.h"
 #include "player_log.h"
 #include "qelo/codecs.h"
 #include "qelo/player_exports.h"
+#include "snapshot_taker.h"
 #include "win/codepage.h"
 
 using qelo::player::FreePlayerInstance;
@@ -37,7 +39,8 @@ uintptr_t gGdiplusToken = 0;
 PlayerInstance* Find(int index) { return Table().Get(index); }
 
 // An instance without a window takes no messages (a null window would post
-// to the calling thread instead).
+// to the calling thread instead) and answers 0: nothing was posted, and a 1
+// would tell the host that a play or a seek began that never will.
 int PostToWindow(const PlayerInstance& instance, qelo::win::UINT message, qelo::win::WPARAM w = 0,
                  qelo::win::LPARAM l = 0) {
   qelo::win::HWND window = instance.window.load();
@@ -95,7 +98,7 @@ int DeInitializeQeloPlayer() {
     delete table;
     TablePointer() = nullptr;
   }
-  qelo::player::WaitForClosingFiles();
+  qelo::player::WaitForBackgroundJobs();
   QeloDeInitializeCodecs(0);
   if (gGdiplusToken) qelo::gdiplus::Shutdown(gGdiplusToken);
   gGdiplusToken = 0;
@@ -108,9 +111,7 @@ int QeloCreatePlayerInstance(QeloWindow parent, uint8_t twoPane) {
     gLog.Write("too many player instance exist...");
     return -1;
   }
-  auto instance = qelo::player::BuildPlayerInstance(parent, twoPane != 0);
-  if (!instance) return -1;
-  return table.Add(std::move(instance));
+  return table.Add(qelo::player::BuildPlayerInstance(parent, twoPane != 0));
 }
 
 int QeloDestroyPlayerInstance(int index) {
@@ -198,10 +199,16 @@ int QeloForceClipAspect(int aspect, int index) {
   });
 }
 
+// The frame shown is decoded anew at its own size on a thread of its own:
+// the host does not wait for the decoding.
 int QeloSnapshot(const char16_t* path, int index) {
-  return ReadDisplay(index, [&](PlayerInstance& instance) {
-    if (path && instance.FileOpen()) instance.display.SaveSnapshot(qelo::win::Utf16ToUtf8(path));
+  std::optional<qelo::player::SnapshotRequest> request;
+  const int found = ReadDisplay(index, [&](PlayerInstance& instance) {
+    if (path && instance.HasVideo() && instance.frameShown)
+      request = {instance.path, instance.display.frames().decodedFrame().pts, qelo::win::Utf16ToUtf8(path)};
   });
+  if (request) qelo::player::RunInBackground([shot = *request] { qelo::player::TakeSnapshot(shot); });
+  return found;
 }
 
 int QeloEnableWatermark(const WatermarkState* state, int index) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "closing_files.h"
+#include "background_jobs.h"
 #include "player_instance.h"
 #include "player_log.h"
 #include "sound_output.h"
@@ -36,6 +36,7 @@ void ShowTakenFrame(PlayerInstance& instance, VideoFrame& hookArgument) {
   instance.display.CopyFramePanes(instance.frameCallback != nullptr);
   if (instance.frameCallback) instance.frameCallback(&hookArgument, instance.hookUserData);
   instance.position = instance.display.frames().decodedFrame().pts;
+  instance.frameShown = true;
   instance.display.RepaintVideo();
 }
 
@@ -272,6 +273,7 @@ void CloseMedia(PlayerInstance& instance) {
     instance.pauseRequested = false;
     instance.timerWaitsForFrame = false;
     instance.framesToShow = 0;
+    instance.frameShown = false;
     instance.display.CloseVideo();
     ResetPositionReport(instance);
     // Stopped first, so a sound callback waiting for a chunk lets go of the
@@ -279,7 +281,8 @@ void CloseMedia(PlayerInstance& instance) {
     if (instance.reader) instance.reader->Stop();
     reader = TakeReader(instance);
   }
-  if (reader) ReleaseInBackground(std::move(reader));
+  if (reader)
+    RunInBackground([released = std::shared_ptr<MediaReader>(std::move(reader))] { released->ReleaseReader(); });
   // The window thread stops the timer and the sound, since closing the
   // sound device waits for its thread.
   if (window) {

@@ -17,9 +17,9 @@ std::unique_ptr<PlayerInstance> BuildPlayerInstance(win::HWND parent, bool twoPa
   auto instance = std::make_unique<PlayerInstance>(twoPane, width, height);
   if (!InitSoundSystem()) gLog.Write("failed to initialize sdl....");
   instance->parentWindow = parent;
-  // An instance whose window could not be made would take every command and
-  // do nothing; the host is told with -1 instead.
-  if (isWindow && !StartPlayerWindow(*instance)) return nullptr;
+  // An instance whose window or thread could not be made stays, without a
+  // window, as one over no window does (the log says why).
+  if (isWindow) StartPlayerWindow(*instance);
   return instance;
 }
 

@@ -69,6 +69,9 @@ struct PlayerInstance {
 
   // playback, changed on the window thread
   int32_t playState = kStopped;
+  // A frame of the open file is shown (the display's decoded frame); a
+  // snapshot decodes it anew at its own size.
+  bool frameShown = false;
   bool stopRequested = false;
   bool pauseRequested = false;
   int64_t position = 0;
@@ -122,8 +125,9 @@ struct PlayerInstance {
   bool HasAudio() const { return reader && reader->facts().hasAudio; }
 };
 
-// A new instance over `parent` with its window and window thread (none when
-// `parent` is not a window); null when the window could not be made.
+// A new instance over `parent` with its window and window thread; without
+// them when `parent` is not a window, or when they could not be made. An
+// instance without a window takes no commands that go to its window.
 std::unique_ptr<PlayerInstance> BuildPlayerInstance(win::HWND parent, bool twoPane);
 // Closes the instance's file, ends its window thread and frees it.
 void FreePlayerInstance(std::unique_ptr<PlayerInstance> instance);

@@ -179,16 +179,14 @@ void PlayerWindowThread(PlayerInstance& instance) {
 
 }  // namespace
 
-bool StartPlayerWindow(PlayerInstance& instance) {
+void StartPlayerWindow(PlayerInstance& instance) {
   if (!instance.windowThread.Start([&instance] { PlayerWindowThread(instance); })) {
     gLog.Write("Failed to create playing thread....");
-    return false;
+    return;
   }
   instance.readyEvent.Wait();
-  if (instance.window.load()) return true;
-  // The thread ended without a window; nothing is left of it but its handle.
-  instance.windowThread.Join();
-  return false;
+  // A thread that ended without a window leaves nothing but its handle.
+  if (!instance.window.load()) instance.windowThread.Join();
 }
 
 void StopPlayerWindow(PlayerInstance& instance) {

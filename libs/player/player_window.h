@@ -8,9 +8,10 @@ namespace qelo::player {
 struct PlayerInstance;
 
 // Starts the window thread and waits until the window exists or could not
-// be made. False when the thread could not start or made no window (the
-// thread has ended then).
-bool StartPlayerWindow(PlayerInstance& instance);
+// be made. When the thread could not start ("Failed to create playing
+// thread....") or made no window ("failed to create sdl window...", and the
+// thread has ended), the instance has no window.
+void StartPlayerWindow(PlayerInstance& instance);
 // Destroys the window (on its own thread) and joins the thread.
 void StopPlayerWindow(PlayerInstance& instance);
 

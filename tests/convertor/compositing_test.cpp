@@ -9,6 +9,7 @@
 
 #include "common/media_fixture.h"
 #include "common/temp_dir.h"
+#include "common/watermark_logo.h"
 #include "convertor_log.h"
 #include "frame_compositing.h"
 #include "gdiplus/bitmap.h"
@@ -191,6 +192,40 @@ TEST_F(Compositing, ThePictureIsFittedIntoItsRegionWithOneOpacity) {
   Frame second(200, 200, kGray);
   ASSERT_TRUE(convertor::DrawImageWatermark(second.get(), {0.25, 0.25, 0.5, 0.5}, &cache, image.c_str(), 255));
   EXPECT_EQ(second.At(100, 100), blended);
+}
+
+// The opacity scales each pixel's own alpha: a logo on a transparent
+// background leaves the frame under its background as it was at every
+// opacity (no box around it), and its opaque and half-clear parts are drawn
+// at the opacity's share of their own strength. The preview's test draws
+// the same logo to the same values.
+TEST_F(Compositing, ALogosTransparentBackgroundStaysClearAtEveryOpacity) {
+  const std::string logoPath = dir_.File("logo.png");
+  ASSERT_TRUE(WatermarkLogo::Write(logoPath));
+  const std::u16string logo = win::Utf8ToUtf16(logoPath);
+  constexpr int kGrey = 0x80, kAt = 25;  // the 50 x 50 region starts at 25, 25 of the 100 x 100 frame
+  for (int opacity : {255, 254, 128, 1, 0}) {
+    SCOPED_TRACE("opacity " + std::to_string(opacity));
+    convertor::WatermarkImageCache cache;
+    Frame frame(100, 100, kGray);
+    ASSERT_TRUE(convertor::DrawImageWatermark(frame.get(), {0.25, 0.25, 0.5, 0.5}, &cache, logo.c_str(), opacity));
+    const int square = WatermarkLogo::OverGrey(kGrey, opacity);
+    const int strip = WatermarkLogo::OverGrey(kGrey, WatermarkLogo::kStripAlpha * opacity / 255);
+    int clear = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const uint32_t p = frame.At(x, y);
+        if (WatermarkLogo::InSquare(x - kAt, y - kAt)) {
+          ASSERT_NEAR(int(p & 0xFF), square, 2) << x << ", " << y;
+        } else if (WatermarkLogo::InStrip(x - kAt, y - kAt)) {
+          ASSERT_NEAR(int(p & 0xFF), strip, 2) << x << ", " << y;
+        } else {
+          clear += p == kGray;
+        }
+      }
+    const int logoPixels = WatermarkLogo::kSquareSize * (WatermarkLogo::kSquareSize + WatermarkLogo::kStripHeight);
+    EXPECT_EQ(clear, 100 * 100 - logoPixels) << "the frame under the logo's background is untouched";
+  }
 }
 
 TEST_F(Compositing, APictureThatCannotBeReadIsNotDrawn) {

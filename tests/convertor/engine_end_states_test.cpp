@@ -146,6 +146,65 @@ TEST_F(Engine, WhatLiesAtTheOutputPathIsNeverWrittenOverNorRemoved) {
   }
 }
 
+// Between a stopped run and the next, the output the engine made is
+// written anew only while it is as the engine left it; a file of the
+// user's in its place, a change to it, or a link are refused and kept.
+TEST_F(Engine, AStoppedRunsOutputIsWrittenAnewOnlyAsTheEngineLeftIt) {
+  const std::string longClip = Clip("engine-long.mp4", 30), shortClip = Clip("engine-a.mp4", 2);
+  const std::string usersBytes = "the user's own file, not to be touched\n";
+  enum class Between { Nothing, UsersFileInItsPlace, UserAppended, LinkInItsPlace };
+  const struct {
+    const char* name;
+    Between between;
+  } cases[] = {{"left as it was", Between::Nothing},
+               {"a file of the user's in its place", Between::UsersFileInItsPlace},
+               {"the user added to it", Between::UserAppended},
+               {"a link to it in its place", Between::LinkInItsPlace}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir here;
+    const std::string output = here.File("output.mpg"), moved = here.File("moved.mpg");
+    {
+      Group slow(Mpeg2(output), {Entry(longClip, 30 * kSecond)});
+      Recorder first;
+      RegisterCallBackPorcess(&Recorder::Callback, &first);
+      ASSERT_EQ(QeloCreateWorkGroup(&slow.group), 0);
+      ASSERT_NE(QeloRunWorkGroup(), nullptr);
+      ASSERT_TRUE(first.WaitForProgress(1.0));
+      QeloStopWorkGroup();
+      ASSERT_EQ(first.States().back(), (std::pair<int, int>{0, ConvertStopped}));
+    }
+    switch (c.between) {
+      case Between::Nothing: break;
+      case Between::UsersFileInItsPlace:
+        fs::remove(output);
+        Write(output, usersBytes);
+        break;
+      case Between::UserAppended:
+        std::ofstream(output, std::ios::binary | std::ios::app) << usersBytes;
+        break;
+      case Between::LinkInItsPlace:
+        fs::rename(output, moved);
+        fs::create_symlink(moved, output);
+        break;
+    }
+    const std::string before = Bytes(output);
+    ClearEngineLog();
+    Group quick(Mpeg2(output), {Entry(shortClip, 2 * kSecond)});
+    const int state = ConvertAlone(quick);
+    if (c.between == Between::Nothing) {
+      EXPECT_EQ(state, ConvertAllDone);
+      EXPECT_NEAR(Probe(output).Duration(), 2.0, 0.2);
+      continue;
+    }
+    EXPECT_EQ(state, ConvertError);
+    EXPECT_TRUE(Logged("Qelo Codecs: output file(" + output + ") exists already; it is never written over"))
+        << EngineLogText();
+    EXPECT_TRUE(Bytes(output) == before) << "the file at the output path changed";
+    EXPECT_EQ(fs::is_symlink(output), c.between == Between::LinkInItsPlace);
+  }
+}
+
 // The damaged stretch holds false start codes that the decoder refuses
 // packet after packet; the pictures after it are real ones. The output
 // holds a picture for every one the ffmpeg tool decodes, and no filler

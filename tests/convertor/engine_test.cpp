@@ -248,31 +248,38 @@ TEST_F(Engine, AStopEndsTheRunSoonClosesTheFileAndLeavesTheEngineReady) {
   EXPECT_EQ(again.States().back(), (std::pair<int, int>{0, ConvertAllDone}));
 }
 
-// The second run starts over at the first group, whose output the first
-// run left behind: that file is never written over, so the group fails.
-TEST_F(Engine, ASecondRunStopsTheFirstAndStartsOverAllGroups) {
+// The second run stops the first (its last call is Stopped) and converts
+// every group again from the first: the output the first run began is
+// written anew, since the engine made it and it is as the engine left it.
+TEST_F(Engine, ASecondRunStopsTheFirstAndConvertsAllGroupsAgain) {
   const std::string longClip = Clip("engine-long.mp4", 30);
-  const std::string first = dir_.File("first.mpg");
-  Group slow(Mpeg2(first, 720, 576), {Entry(longClip, 30 * kSecond)});
+  const std::string output = dir_.File("again.mpg");
+  Group slow(Mpeg2(output), {Entry(longClip, 30 * kSecond)});
   ASSERT_EQ(QeloCreateWorkGroup(&slow.group), 0);
   ASSERT_NE(QeloRunWorkGroup(), nullptr);
   ASSERT_TRUE(recorder_.WaitForProgress(1.0));
   {
     Watchdog watchdog(10s, "stopping the first run");
-    slow.group.format = Mp3(dir_.File("first.mp3"));  // the engine's copy is what it converts
-    slow.group.sources[0]->sourceDuration = 2 * kSecond;
     ASSERT_NE(QeloRunWorkGroup(), nullptr);
   }
-  const auto leftByTheFirstRun = std::filesystem::file_size(first);
-  ASSERT_TRUE(recorder_.WaitForEnds(2));
-  QeloStopWorkGroup();
-  const auto states = recorder_.States();
-  ASSERT_GE(states.size(), 2u);
-  EXPECT_EQ(states[states.size() - 2], (std::pair<int, int>{0, ConvertStopped}));
-  EXPECT_EQ(states.back(), (std::pair<int, int>{0, ConvertError}));
-  EXPECT_EQ(std::filesystem::file_size(first), leftByTheFirstRun);
-  EXPECT_TRUE(Probe(first).ok);
-  EXPECT_FALSE(Probe(dir_.File("first.mp3")).ok);
+  ASSERT_TRUE(recorder_.WaitForEnds(2, 120s));
+  QeloClearWorkGroup();  // the run's last line is written
+
+  const std::vector<Call> calls = recorder_.Calls();
+  const auto stopped = std::find_if(calls.begin(), calls.end(), [](const Call& c) { return c.state == ConvertStopped; });
+  ASSERT_NE(stopped, calls.end());
+  std::vector<std::pair<int, int>> second;
+  for (auto c = stopped; c != calls.end(); ++c)
+    if (second.empty() || second.back() != std::pair{c->group, c->state}) second.push_back({c->group, c->state});
+  EXPECT_EQ(second, (std::vector<std::pair<int, int>>{{0, ConvertStopped},
+                                                      {0, ConvertGroupStarted},
+                                                      {0, ConvertProgress},
+                                                      {0, ConvertGroupDone},
+                                                      {0, ConvertAllDone}}));
+  ASSERT_LT(std::next(stopped, 2), calls.end());
+  EXPECT_LT(std::next(stopped, 2)->file, 1.0) << "the second run starts at the group's beginning";
+  EXPECT_TRUE(Logged("Qelo Codecs: output file(" + output + ") made by this program before is written anew"));
+  EXPECT_NEAR(Probe(output).Duration(), 30.0, 0.5) << "the whole group";
 }
 
 TEST_F(Engine, TheEngineKeepsDeepCopiesOfTheCallersRecords) {

@@ -87,28 +87,80 @@ TEST_F(Editing, WatermarkRecordsGoInWholeAndComeOutWhole) {
   EXPECT_EQ(state.kind, WATERMARK_NONE);
 }
 
-TEST_F(Editing, ASnapshotIsAJpegOfTheShownFrameAndNeedsAFile) {
+TEST_F(Editing, ASnapshotIsAJpegOfTheShownFrameAndNeedsAFrame) {
   TempDir dir;
-  const std::string none = dir.File("none.jpg");
-  const int index = MakeInstance();
+  const std::string none = dir.File("none.jpg"), early = dir.File("early.jpg");
+  FrameLog& frames = NewFrameLog();
+  const int index = MakeInstance(&frames);
   QeloSnapshot(win::Utf8ToUtf16(none).c_str(), index);
-  EXPECT_FALSE(std::filesystem::exists(none)) << "no file open";
-
   ASSERT_TRUE(Open(VideoOnlyClip(1), index));
+  QeloSnapshot(win::Utf8ToUtf16(early).c_str(), index);
+
   QeloNextFrame(index);
+  ASSERT_TRUE(WaitUntil([&] { return frames.Count() == 1; }, 10s));
   const std::string shot = dir.File("Snap_12-00-00-01.jpg");
   QeloSnapshot(win::Utf8ToUtf16(shot).c_str(), index);
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(shot); }, 20s));
   const ProbedFile probed = Probe(shot);
   ASSERT_TRUE(probed.ok);
   ASSERT_NE(probed.First("video"), nullptr);
   EXPECT_EQ(probed.First("video")->Get("codec_name"), "mjpeg");
-  // The 160 x 120 frames are decoded fitted into the 320 x 240 pane.
-  EXPECT_EQ(probed.First("video")->Number("width"), 320);
-  EXPECT_EQ(probed.First("video")->Number("height"), 240);
+  // The 160 x 120 picture, not the 320 x 240 the pane shows it at.
+  EXPECT_EQ(probed.First("video")->Number("width"), 160);
+  EXPECT_EQ(probed.First("video")->Number("height"), 120);
+  DeInitializeQeloPlayer();  // waits for the player's threads: none wrote the other two
+  deinitialized_ = true;
+  EXPECT_FALSE(std::filesystem::exists(none)) << "no file open";
+  EXPECT_FALSE(std::filesystem::exists(early)) << "no frame shown yet";
+}
+
+// Whatever size the pane draws the picture at, one pane or two, the
+// snapshot holds the frame shown (a frame inside a group of pictures with
+// B-frames) at the picture's own size, turned upright as it is shown.
+TEST_F(Editing, ASnapshotIsTheShownFrameAtThePicturesOwnSize) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    int width, height, rotate;
+    int shotWidth, shotHeight;
+  } clips[] = {
+      {"larger than the pane", 640, 360, 0, 640, 360},
+      {"smaller than the pane", 160, 120, 0, 160, 120},
+      {"shown turned a quarter", 160, 120, 90, 120, 160},
+  };
+  constexpr int64_t kShownAt = 30 * kFrame + kFrame / 2;  // frame 30 is shown
+  for (bool twoPane : {false, true}) {
+    for (const auto& c : clips) {
+      SCOPED_TRACE(std::string(c.name) + (twoPane ? ", two panes" : ", one pane"));
+      const std::string clip = GreyRampClip(c.width, c.height, c.rotate);
+      ASSERT_FALSE(clip.empty());
+      FrameLog& frames = NewFrameLog();
+      const int index = MakeInstance(&frames, twoPane, twoPane ? 408 : 320, 240);
+      ASSERT_TRUE(Open(clip, index));
+      QeloSeek(uint32_t(kShownAt), 0, index);
+      ASSERT_TRUE(WaitUntil([&] { return frames.Last() == 30 * kFrame; }, 10s)) << frames.Last();
+      const std::string shot = dir.File(std::to_string(c.width) + "-" + std::to_string(c.rotate) +
+                                        (twoPane ? "-two" : "-one") + ".jpg");
+      QeloSnapshot(win::Utf8ToUtf16(shot).c_str(), index);
+      ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(shot); }, 20s));
+      const ProbedFile probed = Probe(shot);
+      ASSERT_TRUE(probed.ok);
+      ASSERT_NE(probed.First("video"), nullptr);
+      EXPECT_EQ(probed.First("video")->Number("width"), c.shotWidth);
+      EXPECT_EQ(probed.First("video")->Number("height"), c.shotHeight);
+      // Each frame is a little brighter than the one before: the snapshot's
+      // brightness is frame 30's, not a neighbour's.
+      const std::vector<double> clipFrames = FrameBrightness(clip), shotFrames = FrameBrightness(shot);
+      ASSERT_GT(clipFrames.size(), 31u);
+      ASSERT_EQ(shotFrames.size(), 1u);
+      EXPECT_NEAR(shotFrames[0], clipFrames[30], 1.5) << "frames 29 and 31: " << clipFrames[29] << ", "
+                                                      << clipFrames[31];
+      QeloDestroyPlayerInstance(index);
+    }
+  }
 }
 
 TEST_F(Editing, FramesAreDecodedFittedIntoThePane) {
-  TempDir dir;
   const struct {
     bool twoPane;
     int width, height;
@@ -121,17 +173,20 @@ TEST_F(Editing, FramesAreDecodedFittedIntoThePane) {
       {false, 320, 180, "resize video size(240x180)", 240, 180},
   };
   for (const auto& c : cases) {
-    const int index = MakeInstance(nullptr, c.twoPane, c.width, c.height);
+    FrameLog& frames = NewFrameLog();
+    int shownWidth = 0, shownHeight = 0;
+    frames.OnFrame([&](const VideoFrame& frame) {
+      shownWidth = frame.width;
+      shownHeight = frame.height;
+    });
+    const int index = MakeInstance(&frames, c.twoPane, c.width, c.height);
     ASSERT_TRUE(Open(VideoOnlyClip(1), index));
     EXPECT_TRUE(Logged(c.logged)) << c.logged;
     QeloNextFrame(index);
-    const std::string shot = dir.File(std::to_string(index) + ".jpg");
-    QeloSnapshot(win::Utf8ToUtf16(shot).c_str(), index);
-    const ProbedFile probed = Probe(shot);
-    ASSERT_TRUE(probed.ok);
-    ASSERT_NE(probed.First("video"), nullptr);
-    EXPECT_EQ(probed.First("video")->Number("width"), c.frameWidth) << c.logged;
-    EXPECT_EQ(probed.First("video")->Number("height"), c.frameHeight) << c.logged;
+    ASSERT_TRUE(WaitUntil([&] { return frames.Count() > 0; }, 10s));
+    QeloSetCallBack(nullptr, 0, nullptr, index);  // the sizes are read here, off the hook's thread
+    EXPECT_EQ(shownWidth, c.frameWidth) << c.logged;
+    EXPECT_EQ(shownHeight, c.frameHeight) << c.logged;
   }
 }
 

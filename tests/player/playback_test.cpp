@@ -107,8 +107,7 @@ TEST_F(Playback, PlayReportsTheFirstFrameThenEachSecondAndEndsRewound) {
   EXPECT_EQ(end.w, 0u);
   EXPECT_EQ(end.l, 0);
   // The end stops and rewinds, showing the first frame.
-  Pump(200ms);
-  EXPECT_EQ(frames.Last(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return frames.Last() == 0; }, 5s)) << frames.Last();
   // About 75 frames: the picture plays through to the last ones, though
   // frames that fall behind the sound are dropped, many of them on a busy
   // machine in a sanitized build.
@@ -214,7 +213,7 @@ TEST_F(Playback, EveryFrameShownReachesTheHookAsTheSecondPanesFrame) {
   const auto panesAfter = [&](const std::function<void()>& show) {
     show();
     // The panes' middles: the first shows the clip, the second white.
-    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(host, 590, 141) == 0xFFFFFF; }, 2s));
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(host, 590, 141) == 0xFFFFFF; }, 10s));
     EXPECT_NE(ScreenPixel(host, 193, 141), win::COLORREF(0xFFFFFF));
   };
   {

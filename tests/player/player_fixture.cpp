@@ -64,6 +64,18 @@ std::string VideoWithShortSoundClip(double seconds, double soundSeconds) {
                       "-pix_fmt", "yuv420p", "-g", "1"});
 }
 
+std::string GreyRampClip(int width, int height, int rotate) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string upright =
+      CachedMedia("player-ramp-" + size + ".mp4",
+                  {"-f", "lavfi", "-i", "color=c=black:size=" + size + ":rate=25:duration=2", "-vf",
+                   "format=yuv420p,geq=lum='16+4*N':cb=128:cr=128", "-c:v", "libx264", "-bf", "2", "-g", "250"});
+  if (rotate == 0 || upright.empty()) return upright;
+  // The tag is written when the stream is copied, not when it is encoded.
+  return CachedMedia("player-ramp-" + size + "-" + std::to_string(rotate) + ".mp4",
+                     {"-i", upright, "-c", "copy", "-metadata:s:v", "rotate=" + std::to_string(rotate)});
+}
+
 void FrameLog::Hook(VideoFrame* frame, void* self) {
   auto* log = static_cast<FrameLog*>(self);
   std::lock_guard guard(log->lock_);

@@ -28,6 +28,10 @@ std::string VideoOnlyClip(double seconds);
 std::string AudioOnlyClip(double seconds);
 // A picture of `seconds` whose sound ends after `soundSeconds`.
 std::string VideoWithShortSoundClip(double seconds, double soundSeconds);
+// 2 s of width x height at 25 fps, H.264 with B-frames in one group of
+// pictures, each frame one flat grey a little brighter than the one before;
+// shown turned by `rotate` degrees (0, 90, 180, 270).
+std::string GreyRampClip(int width, int height, int rotate = 0);
 
 constexpr int64_t kFrame = 400000;     // one frame at 25 fps, 100-ns units
 constexpr int64_t kSecond = 10000000;

@@ -12,10 +12,12 @@
 
 #include "common/media_fixture.h"
 #include "common/temp_dir.h"
+#include "common/watermark_logo.h"
 #include "display_fixture.h"
 #include "gdiplus/encoders.h"
 #include "idle_pictures.h"
 #include "player_log.h"
+#include "snapshot.h"
 #include "win/codepage.h"
 #include "win/window/display.h"
 
@@ -110,6 +112,59 @@ TEST_F(TwoPanes, ATextWatermarkShowsInTheSecondPaneInItsColourAndAlpha) {
       }
     EXPECT_NEAR(static_cast<int>(strongest >> 8 & 0xFF), static_cast<int>(c.strongest >> 8 & 0xFF), 2) << c.alpha;
     EXPECT_NEAR(static_cast<int>(strongest >> 16), static_cast<int>(c.strongest >> 16), 2) << c.alpha;
+  }
+}
+
+// The preview's own second pane draws a picture watermark by the engine's
+// rule (the engine's test draws the same logo to the same values): the
+// logo's transparent background leaves the frame as it was, the logo shows
+// at the opacity's share of its own strength.
+TEST(PreviewWatermark, ALogosTransparentBackgroundStaysClearAtEveryOpacity) {
+  const qelo::test::TempDir dir;
+  using Logo = qelo::test::WatermarkLogo;
+  const std::string path = dir.File("logo.png");
+  ASSERT_TRUE(Logo::Write(path));
+  // Two panes of 100 x 100 with frames decoded at that size: the second
+  // pane's frame lies at x 108 of the window, and the 50 x 50 region at 25, 25
+  // of the frame takes the logo unscaled.
+  PlayerWindow window(true, 208, 100);
+  window.OpenFrames(100, 100, 100, 100);
+  constexpr uint32_t kGrey = 0x808080;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const VideoFrame& frame = window.display.frames().decodedFrame();
+      reinterpret_cast<uint32_t*>(frame.pixels + y * frame.stride)[x] = 0xFF000000u | kGrey;
+    }
+  window.display.CopyFramePanes(true);
+  WatermarkState state{};
+  state.kind = WATERMARK_IMAGE;
+  win::CopyToUtf16Field(state.image.imagePath, QELO_PATH_CHARS, win::Utf8ToUtf16(path));
+  state.image.region = {0.25, 0.25, 0.5, 0.5};
+  constexpr int kPane2 = 108, kAt = 25;
+  for (int opacity : {255, 254, 128, 1, 0}) {
+    SCOPED_TRACE("opacity " + std::to_string(opacity));
+    state.image.alpha = opacity;
+    window.display.watermark().Enable(&state);
+    window.display.RepaintVideo();
+    const Screenshot shown(window.hwnd);
+    const int square = Logo::OverGrey(0x80, opacity);
+    const int strip = Logo::OverGrey(0x80, Logo::kStripAlpha * opacity / 255);
+    int clear = 0, checked = 0;
+    // Inside the region's outline, which the pane draws around it.
+    for (int y = kAt + 1; y < kAt + Logo::kSize - 1; ++y)
+      for (int x = kAt + 1; x < kAt + Logo::kSize - 1; ++x) {
+        const uint32_t rgb = shown.At(kPane2 + x, y);
+        if (Logo::InSquare(x - kAt, y - kAt)) {
+          ASSERT_NEAR(static_cast<int>(rgb & 0xFF), square, 2) << x << ", " << y;
+        } else if (Logo::InStrip(x - kAt, y - kAt)) {
+          ASSERT_NEAR(static_cast<int>(rgb & 0xFF), strip, 2) << x << ", " << y;
+        } else {
+          ++checked;
+          clear += rgb == kGrey;
+        }
+      }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(clear, checked) << "the frame under the logo's background is untouched";
   }
 }
 
@@ -293,12 +348,12 @@ TEST(IdlePictures, BothResourcesArePresentAndShownWithoutAFile) {
   }
 }
 
-TEST(Snapshot, WritesAJpegOfTheFramesSizeAndNothingWithoutAFile) {
+TEST(Snapshot, WritesAJpegOfTheFramesSizeAndNothingWithoutAFrame) {
   const qelo::test::TempDir dir;
   PlayerWindow window(true, 782, 282);
   window.OpenFrames(387, 218, 1280, 720);
   const std::string path = dir.File("Snap_01-02-03-04.jpg");
-  ASSERT_TRUE(window.display.SaveSnapshot(path));
+  ASSERT_TRUE(SaveSnapshot(window.display.frames().decodedBitmap(), path));
   const qelo::test::ProbedFile probed = qelo::test::Probe(path);
   ASSERT_TRUE(probed.ok);
   const qelo::test::ProbedStream* video = probed.First("video");
@@ -314,7 +369,7 @@ TEST(Snapshot, WritesAJpegOfTheFramesSizeAndNothingWithoutAFile) {
 
   window.Close();
   const std::string none = dir.File("none.jpg");
-  EXPECT_FALSE(window.display.SaveSnapshot(none));
+  EXPECT_FALSE(SaveSnapshot(window.display.frames().decodedBitmap(), none));
   EXPECT_FALSE(FileExists(none));
 }
 

@@ -9,7 +9,9 @@
 //   qelo_edit_window_screenshot --media FILE --screenshot-prefix PREFIX
 //
 // writes PREFIX-crop.png, PREFIX-effect.png, PREFIX-watermark.png and
-// PREFIX-trim.png. Exits with 0, or 2 when a picture was not saved.
+// PREFIX-trim.png. Exits with 0, or 2 when a picture was not saved. With
+// --logo PICTURE the watermark is that picture, half transparent, in place
+// of the text.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,8 +29,9 @@ using namespace qelo;
 
 namespace {
 
-// A one-file job of the media file, as the main window makes it.
-bool AddFile(app::TWorkGroupClassArray& jobs, const std::string& media) {
+// A one-file job of the media file, as the main window makes it; with a
+// logo, a half-transparent picture watermark of it at the lower right.
+bool AddFile(app::TWorkGroupClassArray& jobs, const std::string& media, const std::string& logo) {
   MediaInfo* info = nullptr;
   QeloMallocFileFormatInfo(&info);
   const int handle = QeloLoadMediaFile(win::Utf8ToUtf16(media).c_str(), info);
@@ -39,6 +42,13 @@ bool AddFile(app::TWorkGroupClassArray& jobs, const std::string& media) {
     job->GetFormatSettings().width = 640;
     job->GetFormatSettings().height = 480;
     added = job->AddSourceEntry(media, info);
+    if (added && !logo.empty()) {
+      SourceEntry& entry = *job->EntryAt(0);
+      app::SetWatermarkChoice(entry, app::wcPicture);
+      added = app::SetWatermarkImagePath(entry, logo);
+      entry.watermarkAlpha = app::AlphaOfTransparency(50);
+      entry.watermarkRegion = RelativeRect{0.5, 0.55, 0.4, 0.4};
+    }
   }
   QeloFreeFileFormatInfo(info);
   return added;
@@ -46,8 +56,8 @@ bool AddFile(app::TWorkGroupClassArray& jobs, const std::string& media) {
 
 void Choose(vcl::TListBox& list, const char* item) { list.SetItemIndex(list.Items()->IndexOf(item)); }
 
-// What each page shows set.
-void SetUpPage(app::TfrmEditVideo& w, app::TEditPage page) {
+// What each page shows set; the watermark page keeps a picture watermark.
+void SetUpPage(app::TfrmEditVideo& w, app::TEditPage page, bool keepWatermark) {
   using vcl::script::Click;
   w.ShowPage(page);
   switch (page) {
@@ -67,6 +77,7 @@ void SetUpPage(app::TfrmEditVideo& w, app::TEditPage page) {
       w.tbParam1->SetPosition(70);
       break;
     case app::epWatermark:
+      if (keepWatermark) break;
       w.cbWmKind->SetItemIndex(app::wcText);
       w.cbWmKindChange(w.cbWmKind);
       w.edWmText->SetText("Clipshift");
@@ -84,13 +95,14 @@ void SetUpPage(app::TfrmEditVideo& w, app::TEditPage page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string media, prefix;
+  std::string media, prefix, logo;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--media") == 0) media = argv[i + 1];
     if (std::strcmp(argv[i], "--screenshot-prefix") == 0) prefix = argv[i + 1];
+    if (std::strcmp(argv[i], "--logo") == 0) logo = argv[i + 1];
   }
   if (media.empty() || prefix.empty()) {
-    std::fprintf(stderr, "usage: %s --media FILE --screenshot-prefix PREFIX\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --media FILE --screenshot-prefix PREFIX [--logo PICTURE]\n", argv[0]);
     return 2;
   }
   std::printf("display: %s\n", win::DisplayName());
@@ -101,7 +113,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     app::TWorkGroupClassArray jobs;
-    if (!AddFile(jobs, media)) {
+    if (!AddFile(jobs, media, logo)) {
       std::fprintf(stderr, "cannot open %s\n", media.c_str());
       DeInitializeVideoConvertor();
       DeInitializeQeloPlayer();
@@ -117,7 +129,7 @@ int main(int argc, char** argv) {
     } const pages[] = {{app::epCrop, "crop"}, {app::epEffect, "effect"}, {app::epWatermark, "watermark"},
                        {app::epTrim, "trim"}};
     for (const Page& page : pages) {
-      SetUpPage(*window, page.page);
+      SetUpPage(*window, page.page, !logo.empty());
       // The preview takes the changes on its own thread.
       const int shown = window->FramesShown();
       vcl::script::PumpUntil([&] { return window->FramesShown() > shown; }, 2000);

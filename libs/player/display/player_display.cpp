@@ -4,7 +4,6 @@
 
 #include "gdiplus/dc_graphics.h"
 #include "idle_pictures.h"
-#include "snapshot.h"
 
 namespace qelo::player {
 namespace {
@@ -143,10 +142,6 @@ void PlayerDisplay::OnPaint(bool fileOpen) {
     graphics.graphics().DrawImage(*picture, 0, 0);
   }
   win::EndPaint(window_, &paint);
-}
-
-bool PlayerDisplay::SaveSnapshot(const std::string& path) const {
-  return player::SaveSnapshot(frames_.decodedBitmap(), path);
 }
 
 }  // namespace qelo::player

@@ -97,10 +97,6 @@ class PlayerDisplay {
   DragMode dragMode() const { return dragMode_; }
   bool dragging() const { return dragging_; }
 
-  // Saves the first pane's frame as a JPEG file; false when nothing was
-  // written (no frame, no encoder, a failed write).
-  bool SaveSnapshot(const std::string& path) const;
-
   const gdiplus::Bitmap* idlePicture() const;
 
  private:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qelo/watermark_opacity.h"
 #include "win/codepage.h"
 
 namespace qelo::player {
@@ -191,15 +192,12 @@ void WatermarkLayer::ScalePicture() {
   ApplyWatermarkAlpha(state_->image.alpha);
 }
 
-// Scales each pixel's own alpha, so the transparent margins around a fitted
-// picture stay transparent.
+// The engine's rule: the opacity scales each pixel's own alpha, so the
+// transparent margins around a fitted picture stay transparent.
 void WatermarkLayer::ApplyWatermarkAlpha(int alpha) {
-  if (alpha == 255 || !watermarkScaled_) return;
-  const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
-  for (int y = 0; y < watermarkScaled_->GetHeight(); ++y) {
-    uint8_t* row = watermarkScaled_->Scan0() + static_cast<ptrdiff_t>(y) * watermarkScaled_->Stride();
-    for (int x = 0; x < watermarkScaled_->GetWidth(); ++x) row[4 * x + 3] = static_cast<uint8_t>((row[4 * x + 3] * a + 127) / 255);
-  }
+  if (!watermarkScaled_) return;
+  ScaleWatermarkAlpha(watermarkScaled_->Scan0(), watermarkScaled_->GetWidth(), watermarkScaled_->GetHeight(),
+                      watermarkScaled_->Stride(), alpha);
 }
 
 void WatermarkLayer::MeasureWatermark() {
