@@ -20,5 +20,5 @@ apt-get install -y --no-install-recommends \
   libavcodec-extra \
   libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev \
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libpugixml-dev libglib2.0-dev shared-mime-info \
-  fonts-dejavu-core fonts-dejavu-extra xvfb xauth dbus-daemon \
+  fonts-dejavu-core fonts-dejavu-extra xvfb xauth dbus-daemon xclip libx11-dev \
   clang-14 libclang-rt-14-dev

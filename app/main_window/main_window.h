@@ -275,6 +275,9 @@ class TfrmVideoConvertor : public controls::TSkinForm {
   void MoveSeekBar(int64_t milliseconds);
   void ShowStopButton(bool stop);
   void EndRun();
+  // Stops the run because the window closes, and logs it with the output
+  // file that the stopped job leaves.
+  void StopRunAtClose();
 
   // ---- drawing (main_window_list_draw.cpp) ----
   void DrawRowImage(vcl::TCanvas& canvas, const vcl::TPngImage& image, int x, const vcl::TRect& row);

@@ -2,6 +2,7 @@
 // window messages, both progress bars, the jobs' done marks and the end of
 // a run (the question, or the shut-down when asked for).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "log_bridge.h"
@@ -49,6 +50,11 @@ struct PostedPercents {
 };
 PostedPercents gPosted;
 
+// The engine's index of the group that the last run reported stopped, -1
+// when none was. Written by the engine's thread, read by the GUI thread
+// once QeloStopWorkGroup has waited for that thread to end.
+std::atomic<int32_t> gStoppedGroup{-1};
+
 // The user data is the main window's handle, taken on the GUI thread
 // before the run starts. Progress is posted only when a rounded percent
 // changes, so a window slower than the engine is never flooded.
@@ -59,6 +65,7 @@ void ProgressCallback(int32_t groupIndex, double filePercent, double totalPercen
     if (file == gPosted.file && total == gPosted.total) return;
     gPosted = {file, total};
   }
+  if (state == ConvertStopped) gStoppedGroup = groupIndex;
   PostProgressMessage(static_cast<win::HWND>(userData), groupIndex, state, file, total);
 }
 
@@ -91,6 +98,7 @@ void TfrmVideoConvertor::BtnStartClick(TObject*) {
 bool TfrmVideoConvertor::StartWorkGroups() {
   RenameTakenOutputs();
   gPosted = {};
+  gStoppedGroup = -1;
   RegisterCallBackPorcess(ProgressCallback, Handle());
   QeloClearWorkGroup();
   for (int i = 0; i < jobs_.Count(); ++i) {
@@ -182,6 +190,21 @@ void TfrmVideoConvertor::WMConvertStopped(bool stopped) {
   if (!stopped) Application()->MessageBox("Failed to convert video file.", kInformation, MB_OK);
   QeloStopWorkGroup();
   EndRun();
+}
+
+void TfrmVideoConvertor::StopRunAtClose() {
+  converting_ = 0;
+  QeloStopWorkGroup();
+  const int32_t stopped = gStoppedGroup;
+  const TWorkGroupClass* job = stopped >= 0 ? jobs_.FindRunnableByHandle(stopped) : nullptr;
+  if (!job) {
+    WriteLog("The running conversion was stopped as the program closed.", kLogWarning);
+    return;
+  }
+  const std::string output = job->GetOutputName();
+  WriteLog("The running conversion was stopped as the program closed; its output file " + output +
+               (FileExists(output) ? " is left unfinished." : " was not written."),
+           kLogWarning);
 }
 
 void TfrmVideoConvertor::EndRun() {

@@ -68,8 +68,7 @@ void TfrmVideoConvertor::FormCloseQuery(TObject*, bool& canClose) {
     canClose = false;
     return;
   }
-  converting_ = 0;
-  QeloStopWorkGroup();
+  StopRunAtClose();
 }
 
 void TfrmVideoConvertor::CloseUnasked() {

@@ -69,8 +69,8 @@ void WriteStop(int fd) {
 
 }  // namespace
 
-CloseSignals::CloseSignals(std::function<void()> request)
-    : target_(std::make_shared<Target>(Target{std::move(request), true})) {
+CloseSignals::CloseSignals(std::function<void()> request, std::function<void()> atOnce)
+    : target_(std::make_shared<Target>(Target{std::move(request), true})), atOnce_(std::move(atOnce)) {
   const WakePipe& pipe = Pipe();
   if (pipe.read < 0) return;
   Drain(pipe.read);
@@ -99,6 +99,7 @@ void CloseSignals::Watch() {
     const ssize_t n = read(readFd_, &byte, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || byte == kStop) return;
+    if (atOnce_) atOnce_();
     vcl::Application()->PostAhead([target = target_] {
       if (target->live) target->request();
     });

@@ -4,8 +4,10 @@
 // process, so the program closes through its normal close path.
 //
 // The signal handler only writes a byte into a pipe, which is all a handler
-// may safely do; a thread of the object's own reads the pipe and hands the
-// request to the application's message loop ahead of what is queued there.
+// may safely do; a thread of the object's own reads the pipe, calls
+// `atOnce` (when given) there at once, for the waits of start-up that no
+// message loop reaches, and hands the request to the application's message
+// loop ahead of what is queued there.
 // The signals' earlier handling comes back at destruction, and a request
 // still queued then is dropped.
 #pragma once
@@ -18,7 +20,7 @@ namespace qelo::app {
 
 class CloseSignals {
  public:
-  explicit CloseSignals(std::function<void()> request);
+  explicit CloseSignals(std::function<void()> request, std::function<void()> atOnce = {});
   ~CloseSignals();
   CloseSignals(const CloseSignals&) = delete;
   CloseSignals& operator=(const CloseSignals&) = delete;
@@ -36,6 +38,7 @@ class CloseSignals {
     bool live = true;  // GUI thread only
   };
   std::shared_ptr<Target> target_;
+  std::function<void()> atOnce_;  // called on the watcher's thread
   int readFd_ = -1;
   int writeFd_ = -1;
   std::thread watcher_;

@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -25,6 +26,7 @@
 #include "vcl/dialogs/dialogs.h"
 #include "vcl/graphics/picture.h"
 #include "main_window.h"
+#include "registry/registry.h"
 #include "win/folders.h"
 #include "win/window/display.h"
 
@@ -87,19 +89,29 @@ int RunClipshift(const ProgramLibraries& libraries,
   const ShellUnits shellUnits;
   vcl::TApplication& application = *vcl::Application();
   // A close request from outside ends every modal run and menu and then the
-  // message loop; the main window then closes without asking.
+  // message loop; the main window then closes without asking. Start-up has
+  // no message loop but in its windows: the request also ends its wait for
+  // the registry store's lock at once, and no main window is made.
   bool closeRequested = false;
-  const CloseSignals signals([&closeRequested, &application] {
-    closeRequested = true;
-    application.Terminate();
-  });
+  std::atomic<bool> closingAtStart{false};
+  const CloseSignals signals(
+      [&closeRequested, &application] {
+        closeRequested = true;
+        application.Terminate();
+      },
+      [&closingAtStart] {
+        closingAtStart = true;
+        reg::AbandonLockWaits();
+      });
   ProgramLife life(libraries);
-  if (!life.StartUp(win::ProgramDataFolder())) return 1;
+  if (!life.StartUp(win::ProgramDataFolder(), win::ConfigDataFolder())) return 1;
   int status = 0;
   try {
     // Asked to close during start-up (the DirectX window, say): no window
     // is made, and the libraries close down at once.
-    if (!closeRequested) {
+    if (closingAtStart || closeRequested) {
+      WriteLog("The program was asked to close while it started; it closes without its main window.", kLogInfo);
+    } else {
       TfrmVideoConvertor* mainWindow = nullptr;
       application.CreateForm(mainWindow);
       if (started) started(*mainWindow);

@@ -48,10 +48,14 @@ ProgramLibraries RealLibraries();
 
 // Asks for DirectX 9.0c and hardware acceleration, switching acceleration on
 // when it is off; shows the information window (modally) when the version is
-// too old or acceleration stays off. Without a usable registry store the
-// switches can be neither read nor written: acceleration is then taken as
-// on and not asked about. Always true: start-up goes on.
-bool CheckDirectX(const ProgramLibraries& libraries, bool registryUsable = true);
+// too old or acceleration stays off. The switches live in the registry
+// store: without a usable one (`store`, what its check found) they can be
+// neither read nor written, and acceleration is taken as on and not asked
+// about. When switching it on fails, the store is checked again; a store
+// that cannot be written then is what failed, not the display: `store`
+// takes what that check found, and no window is shown. Always true:
+// start-up goes on.
+bool CheckDirectX(const ProgramLibraries& libraries, reg::StoreCheck& store);
 
 // What the program holds between start-up and close-down.
 class ProgramLife {
@@ -63,13 +67,21 @@ class ProgramLife {
   // the codec bridge, the player, the catalogue and the engine, each handed
   // QeloLogTextW as its log. A step that fails writes its error line,
   // undoes the steps before it and closes the log: false.
-  bool StartUp(const std::string& logFolder);
+  // A log that cannot be opened in `logFolder` (its file a FIFO, say) is
+  // opened in `fallbackLogFolder` (when given), and its second line says
+  // why; with neither, the program says so on its standard error.
+  bool StartUp(const std::string& logFolder, const std::string& fallbackLogFolder = "");
   // After the message loop: the player, the codec bridge, the effects, the
   // catalogue and the engine go down in this order, then the end line is
   // written and the log closed.
   void CloseDown();
 
  private:
+  // Opens the log; the warning for the log when it went to the fallback.
+  std::string OpenLog(const std::string& folder, const std::string& fallback);
+  // Opens the log in `fallback` (made when needed) unless it is `folder`.
+  bool OpenFallbackLog(const std::string& fallback, const std::string& folder);
+
   ProgramLibraries libraries_;
   int codecStart_ = 0;  // what QeloInitializeCodecs answered, handed back unchanged
 };

@@ -1,6 +1,8 @@
 #include "registry/registry.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -116,6 +118,51 @@ bool MustKeepAside(const LoadResult& loaded) {
   return loaded.state == LoadState::kDamaged || (loaded.state == LoadState::kUnusable && !loaded.folder);
 }
 
+// The process's waits for the store's lock, and whether they are abandoned.
+// Guarded by its own mutex; the condition wakes the waits when they are.
+class LockWaits {
+ public:
+  enum class Result { kHeld, kBusy, kAbandoned, kFailed };
+
+  // Takes the lock of `fd`, waiting at most `kLockWait` while another
+  // process holds it. flock has no timed form: the lock is tried again after
+  // pauses that grow from 5 to 100 ms, each cut short when the waits are
+  // abandoned.
+  Result Lock(int fd) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    std::chrono::milliseconds pause{5};
+    while (true) {
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Result::kHeld;
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return Result::kFailed;
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) return Result::kBusy;
+      std::unique_lock lock(mutex_);
+      if (changed_.wait_until(lock, std::min(deadline, now + pause), [this] { return abandoned_; }))
+        return Result::kAbandoned;
+      pause = std::min(pause * 2, std::chrono::milliseconds(100));
+    }
+  }
+
+  void Abandon() {
+    {
+      std::lock_guard lock(mutex_);
+      abandoned_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool abandoned_ = false;  // mutex_
+};
+
+LockWaits& Waits() {
+  static auto* waits = new LockWaits;  // lives as long as the process
+  return *waits;
+}
+
 // Holds the store's lock file for one read-change-write; released at scope end.
 class StoreLock {
  public:
@@ -124,15 +171,26 @@ class StoreLock {
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     struct stat info;
     if (fd_ < 0) {
-      problem_ = std::strerror(errno);
+      problem_ = "its lock file " + path + " cannot be used: " + std::strerror(errno);
     } else if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-      problem_ = "it is not a regular file";
-    } else if (flock(fd_, LOCK_EX) != 0) {
-      problem_ = std::strerror(errno);
+      problem_ = "its lock file " + path + " cannot be used: it is not a regular file";
+    } else {
+      switch (Waits().Lock(fd_)) {
+        case LockWaits::Result::kHeld: break;
+        case LockWaits::Result::kBusy:
+          problem_ = "its lock file " + path + " is held by another program, which did not free it within " +
+                     std::to_string(kLockWait.count()) + " seconds";
+          break;
+        case LockWaits::Result::kAbandoned:
+          problem_ = "the program was asked to close while it waited for its lock file " + path;
+          break;
+        case LockWaits::Result::kFailed:
+          problem_ = "its lock file " + path + " cannot be used: " + std::strerror(errno);
+          break;
+      }
     }
-    if (!problem_.empty()) {
-      problem_ = "its lock file " + path + " cannot be used: " + problem_;
-      if (fd_ >= 0) close(fd_);
+    if (!problem_.empty() && fd_ >= 0) {
+      close(fd_);
       fd_ = -1;
     }
   }
@@ -148,6 +206,20 @@ class StoreLock {
   int fd_ = -1;
   std::string problem_;
 };
+
+// Whether the store can be written: one that was read is written back as it
+// is; in place of a missing one a new file is made beside it and removed.
+// Why not, or empty.
+std::string WriteTest(const std::string& path, const LoadResult& loaded, const Store& store) {
+  std::string problem;
+  if (loaded.state == LoadState::kRead) return SaveStore(path, store, &problem) ? "" : problem;
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return std::string("no new file can be made beside it: ") + std::strerror(errno);
+  close(fd);
+  unlink(temp.c_str());
+  return "";
+}
 
 // Makes the store's folder; why it cannot be, or empty.
 std::string MakeStoreFolder(const std::string& folder) {
@@ -224,6 +296,8 @@ bool MakeValue(ValueType type, const void* data, std::uint32_t size, StoredValue
 
 std::string StorePath() { return StoreFolder() + "/" + kStoreName; }
 
+void AbandonLockWaits() { Waits().Abandon(); }
+
 StoreCheck CheckStore() {
   const std::string folder = StoreFolder();
   const std::string path = StorePath();
@@ -235,6 +309,11 @@ StoreCheck CheckStore() {
   };
   if (const std::string problem = MakeStoreFolder(folder); !problem.empty()) {
     unusable(problem);
+    return check;
+  }
+  const StoreLock lock(folder);
+  if (!lock.held()) {
+    unusable(lock.problem(), " cannot be written (");
     return check;
   }
   Store store;
@@ -255,10 +334,8 @@ StoreCheck CheckStore() {
     }
     check.reports.push_back(name + why + "; it is kept as " + aside + ", and a new store is started.");
   }
-  const StoreLock lock(folder);
-  if (!lock.held()) unusable(lock.problem(), " cannot be written (");
-  else if (access(folder.c_str(), W_OK | X_OK) != 0)
-    unusable("its folder " + folder + ": " + std::strerror(errno), " cannot be written (");
+  if (const std::string problem = WriteTest(path, loaded, store); !problem.empty())
+    unusable(problem, " cannot be written (");
   return check;
 }
 

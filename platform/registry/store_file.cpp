@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -116,6 +117,11 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+bool Failed(std::string* problem, const char* what, int error) {
+  if (problem) *problem = std::string(what) + ": " + std::strerror(error);
+  return false;
+}
+
 }  // namespace
 
 bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const {
@@ -184,15 +190,20 @@ LoadResult LoadStore(const std::string& path, Store* store) {
   return {ParseStore(file.bytes, store) ? LoadState::kRead : LoadState::kDamaged, "", false};
 }
 
-bool SaveStore(const std::string& path, const Store& store) {
+bool SaveStore(const std::string& path, const Store& store, std::string* problem) {
   std::string temp = path + ".XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, FormatStore(store)) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (written && closed && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (fd < 0) return Failed(problem, "no new file can be made beside it", errno);
+  bool written = WriteAll(fd, FormatStore(store)) && fsync(fd) == 0;
+  int error = errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (written) error = errno;
   unlink(temp.c_str());
-  return false;
+  return Failed(problem, written ? "it cannot be replaced" : "a new file cannot be written beside it", error);
 }
 
 }  // namespace qelo::reg

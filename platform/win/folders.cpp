@@ -5,12 +5,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string_view>
+
+#include "win/small_file.h"
 
 namespace qelo::win {
 
 namespace {
+
+// The user-dirs file is a few lines; what is larger is no such file.
+constexpr std::size_t kUserDirsSizeLimit = 64 * 1024;
 
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -49,11 +54,13 @@ std::string ProgramFolder() {
 std::string ProgramDataFolder() {
   const std::string program = ProgramFolder();
   if (access(program.c_str(), W_OK | X_OK) == 0) return program;
-  const std::string data = ConfigFolder() + "/clipshift/";
+  const std::string data = ConfigDataFolder();
   std::error_code error;
   std::filesystem::create_directories(data, error);
   return data;
 }
+
+std::string ConfigDataFolder() { return ConfigFolder() + "/clipshift/"; }
 
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -68,8 +75,9 @@ std::string ConfigFolder() {
 
 std::string UserDirsEntry(std::string_view key) {
   const std::string home = HomeFolder();
-  std::ifstream file(ConfigFolder() + "/user-dirs.dirs");
-  for (std::string line; std::getline(file, line);) {
+  const SmallFile file = ReadSmallFile(ConfigFolder() + "/user-dirs.dirs", kUserDirsSizeLimit);
+  std::istringstream lines(file.bytes);
+  for (std::string line; std::getline(lines, line);) {
     const size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
     const size_t equals = line.find('=', start);

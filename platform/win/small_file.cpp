@@ -22,9 +22,15 @@ const char* KindOf(mode_t mode) {
   return "not a regular file";
 }
 
+// Why what `info` describes is not a regular file, or empty when it is.
+std::string NotRegular(const struct stat& info, bool linked) {
+  if (S_ISREG(info.st_mode)) return "";
+  return std::string(linked ? "it is a link to " : "it is ") + KindOf(info.st_mode);
+}
+
 // Why a file of `info` is not read, or empty when it may be.
 std::string Refusal(const struct stat& info, std::size_t limit, bool linked) {
-  if (!S_ISREG(info.st_mode)) return std::string(linked ? "it is a link to " : "it is ") + KindOf(info.st_mode);
+  if (std::string kind = NotRegular(info, linked); !kind.empty()) return kind;
   if (static_cast<std::size_t>(info.st_size) > limit)
     return "it is larger than " + std::to_string(limit) + " bytes";
   return "";
@@ -87,6 +93,16 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t limit) {
   if (!refusal.empty()) return Unusable(std::move(refusal), S_ISDIR(info.st_mode));
   file.state = SmallFile::State::kRead;
   return file;
+}
+
+std::string NotARegularFile(const std::string& path) {
+  struct stat entry;
+  if (lstat(path.c_str(), &entry) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+  const bool linked = S_ISLNK(entry.st_mode);
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0)
+    return errno == ENOENT && linked ? "" : std::string(linked ? "its link is broken: " : "") + std::strerror(errno);
+  return NotRegular(info, linked);
 }
 
 std::string KeepAside(const std::string& path, std::string* problem) {

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "common/log_reading.h"
 #include "common/temp_dir.h"
+#include "common/watchdog.h"
 #include "win/codepage.h"
 
 namespace qelo::test {
@@ -54,6 +59,36 @@ TEST_F(QeloLogTest, LineBreaksInsideALineBecomeBlanksAndTextIsStoredAsUtf8) {
   QeloLogTextW(u"Qelo Codecs: failed to load\r\nnext\tpart caf\u00e9 \xD800!");
   EXPECT_EQ(LogTexts(dir_.path()),
             (std::vector<std::string>{"Qelo Codecs: failed to load  next part caf\xC3\xA9 \xEF\xBF\xBD!"}));
+}
+
+// What stands in the log file's place and is no regular file is never
+// opened for the lines: not a FIFO (the open would wait for a reader for
+// ever), not a device (the lines would be lost), not a folder.
+TEST_F(QeloLogTest, ALogFileThatIsNoRegularFileIsNotOpened) {
+  const std::string file = dir_.File("QeloLog.log");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a FIFO", [&] { mkfifo(file.c_str(), 0600); }},
+      {"a link to /dev/null", [&] { std::filesystem::create_symlink("/dev/null", file); }},
+      {"a folder", [&] { std::filesystem::create_directory(file); }},
+  };
+  const Watchdog watchdog(std::chrono::seconds(60), "opening the log");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file);
+    c.make();
+    EXPECT_FALSE(Open(dir_.path()));
+    QeloLogTextW(u"dropped");
+  }
+  // A link to a regular file is a log like any other.
+  std::filesystem::remove_all(file);
+  std::ofstream(dir_.File("elsewhere.log")) << "";
+  std::filesystem::create_symlink(dir_.File("elsewhere.log"), file);
+  ASSERT_TRUE(Open(dir_.path()));
+  QeloLogTextW(u"kept");
+  EXPECT_EQ(LogTexts(dir_.path()), std::vector<std::string>{"kept"});
 }
 
 TEST_F(QeloLogTest, LinesOutsideAnOpenLogAreDroppedQuietly) {

@@ -1,15 +1,19 @@
 #include "win/folders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "common/temp_dir.h"
+#include "common/watchdog.h"
 
 namespace qelo::win {
 namespace {
@@ -78,6 +82,31 @@ TEST_F(DocumentsFolderTest, TheXdgEntryWinsWithHomeReplaced) {
 TEST_F(DocumentsFolderTest, UnusableEntriesFallBackToDocuments) {
   WriteUserDirs("XDG_DOCUMENTS_DIR=\"relative/path\"\nXDG_DOCUMENTS_DIR=\"$HOME/unclosed\n");
   EXPECT_EQ(DocumentsFolder(), home_.path() + "/Documents");
+}
+
+// What is no regular file, or is far too large for one, counts as no
+// user-dirs file: it is neither waited on (a FIFO with no writer) nor read
+// without end (a device).
+TEST_F(DocumentsFolderTest, AUserDirsFileThatIsNoRegularFileCountsAsAbsent) {
+  const std::string file = config_.File("user-dirs.dirs");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a FIFO", [&] { mkfifo(file.c_str(), 0600); }},
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+      {"a folder", [&] { std::filesystem::create_directory(file); }},
+      {"too large", [&] {
+         std::ofstream(file) << "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n" << std::string(100000, '#') << "\n";
+       }},
+  };
+  const test::Watchdog watchdog(std::chrono::seconds(60), "reading the user-dirs file");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file);
+    c.make();
+    EXPECT_EQ(DocumentsFolder(), home_.path() + "/Documents");
+  }
 }
 
 TEST_F(DocumentsFolderTest, TheDefaultConfigFolderIsDotConfigInTheHomeFolder) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/temp_dir.h"
+#include "common/unwritable_store.h"
 #include "common/watchdog.h"
 
 namespace qelo::reg {
@@ -266,6 +270,96 @@ TEST_F(RegistryTest, UnwritableStoreFailsTheWriteAndKeepsWhatWasThere) {
   EXPECT_EQ(GetDword(key, "EmulationOnly", &value), Status::kOk);
   EXPECT_EQ(value, 1u);
   CloseKey(key);
+}
+
+// A store that can be read but not written is found by the check at once,
+// not only at the first change; its values still read, and it is left as
+// it is.
+TEST_F(RegistryTest, AStoreThatCanBeReadButNotWrittenIsUnusable) {
+  const std::string folder = qelo::test::MakeUnwritableStoreFolder(dir_.path());
+  PointStoreAt(folder);
+  const std::string text =
+      "qelo-registry 1\nkey :HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\DirectDraw\ndword :EmulationOnly 1\nend\n";
+  WriteStoreFile(text);
+
+  const StoreCheck check = CheckStore();
+  EXPECT_FALSE(check.usable);
+  ASSERT_EQ(check.reports.size(), 1u);
+  EXPECT_EQ(check.reports[0], "The registry store " + StorePath() +
+                                  " cannot be written (no new file can be made beside it: File name too long).");
+  const Key key = Open(HKEY_LOCAL_MACHINE, kDirectDraw);
+  std::uint32_t value = 0;
+  EXPECT_EQ(GetDword(key, "EmulationOnly", &value), Status::kOk);
+  EXPECT_EQ(value, 1u);
+  EXPECT_EQ(SetDword(key, "EmulationOnly", 0), Status::kStoreFailed);
+  CloseKey(key);
+  EXPECT_EQ(ReadFile(StorePath()), text);
+}
+
+// The store's lock as another process holds it (a second program stopped
+// half-way through a change).
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    fd_ = open((folder + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+  }
+  ~HeldLock() { close(fd_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// A lock that is not freed makes changes fail after a bounded wait, and the
+// check report the store unusable without changing anything in it (a
+// damaged store is not kept aside while another program may be writing).
+TEST_F(RegistryTest, ALockHeldElsewhereIsWaitedForABoundedTime) {
+  const qelo::test::Watchdog watchdog(std::chrono::seconds(120), "waiting for a held lock");
+  const Key key = Open(HKEY_LOCAL_MACHINE, kDirectDraw);
+  WriteStoreFile("damaged\n");
+  {
+    const HeldLock held(dir_.path() + "/config");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SetDword(key, "EmulationOnly", 0), Status::kStoreFailed);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kLockWait);
+    const StoreCheck check = CheckStore();
+    EXPECT_FALSE(check.usable);
+    ASSERT_EQ(check.reports.size(), 1u);
+    EXPECT_EQ(check.reports[0], "The registry store " + StorePath() + " cannot be written (its lock file " +
+                                    dir_.path() + "/config/registry.lock is held by another program, which did "
+                                    "not free it within 3 seconds).");
+    EXPECT_EQ(ReadFile(StorePath()), "damaged\n");
+  }
+  EXPECT_EQ(SetDword(key, "EmulationOnly", 0), Status::kOk);
+  CloseKey(key);
+}
+
+// Abandoning the waits (a program asked to close) ends a wait under way and
+// every later one at once; a free lock is still taken. Run in a process of
+// its own: the waits of the test program stay abandoned.
+TEST_F(RegistryTest, AbandonedWaitsEndAtOnceAndAFreeLockIsStillTaken) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string folder = dir_.path() + "/config";
+  const auto abandonWhileWaiting = [&folder] {
+    const Key key = Open(HKEY_LOCAL_MACHINE, kDirectDraw);
+    {
+      const HeldLock held(folder);
+      StoreCheck waited;
+      std::thread checking([&waited] { waited = CheckStore(); });
+      AbandonLockWaits();
+      checking.join();
+      if (waited.usable || waited.reports.size() != 1 ||
+          waited.reports[0].find("the program was asked to close while it waited for its lock file " + folder +
+                                 "/registry.lock") == std::string::npos)
+        std::exit(1);
+      if (SetDword(key, "EmulationOnly", 0) != Status::kStoreFailed) std::exit(2);
+    }
+    std::exit(SetDword(key, "EmulationOnly", 0) == Status::kOk ? 0 : 3);
+  };
+  EXPECT_EXIT(abandonWhileWaiting(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RegistryTest, WritesLeaveOnlyTheStoreAndItsLock) {

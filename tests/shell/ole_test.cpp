@@ -220,6 +220,10 @@ TEST_F(DataObjects, TheClipboardForgetsAnObjectWhoseTextWasReplaced) {
   ASSERT_EQ(OleGetClipboard(back.Put()), S_OK);
   EXPECT_EQ(back.Get(), data.Get());
   EXPECT_EQ(OleIsCurrentClipboard(data.Get()), S_OK);
+  // The private formats come back with it.
+  HGLOBAL items = GetGlobalData(back.Get(), static_cast<CLIPFORMAT>(RegisterClipboardFormat(CFSTR_SHELLIDLIST)));
+  EXPECT_NE(items, nullptr);
+  GlobalFree(items);
   win::SetClipboardText("some other text");
   EXPECT_EQ(OleGetClipboard(back.Put()), E_FAIL);
   EXPECT_FALSE(back);

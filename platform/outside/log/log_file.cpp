@@ -1,12 +1,15 @@
 #include "log/log_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+
+#include "win/small_file.h"
 
 namespace qelo::outside {
 
@@ -20,7 +23,16 @@ bool LogFile::Open(const std::string& folder) {
   std::string path = folder;
   if (path.back() != '/') path += '/';
   path += kFileName;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Only a regular file is the log: a FIFO would block the open (and every
+  // line), a device would swallow the lines. What stands there is looked at
+  // before the open, which never waits, and what was opened once again.
+  if (!win::NotARegularFile(path).empty()) return false;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  struct stat info;
+  if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(fd_);
+    fd_ = -1;
+  }
   return fd_ >= 0;
 }
 

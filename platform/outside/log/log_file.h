@@ -6,18 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "outside/qelo_log.h"
+
 namespace qelo::outside {
 
 class LogFile {
  public:
-  static constexpr const char* kFileName = "QeloLog.log";
+  static constexpr const char* kFileName = kQeloLogFileName;
 
   LogFile() = default;
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
   ~LogFile();
 
-  // Closes any open file first. False when the file cannot be opened.
+  // Closes any open file first. False when the file cannot be opened or
+  // is not a regular file (a FIFO, a device); the open never waits.
   bool Open(const std::string& folder);
   void Close();
   // The line as it is stored: local time, a blank, the text with its line

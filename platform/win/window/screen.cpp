@@ -1,5 +1,6 @@
-// The screen: metrics, system parameters, the one monitor, beeps and a
-// text clipboard.
+// The screen: metrics, system parameters, the one monitor, beeps and the
+// clipboard's text (the display's, shared with other programs, when it has
+// one; else this process's own).
 #include <atomic>
 
 #include "window/internal.h"
@@ -100,12 +101,16 @@ BOOL MessageBeep(UINT) {
 int MessageBeepCount() { return g_beeps; }
 
 BOOL SetClipboardText(const std::string& text) {
-  std::lock_guard lock(ClipboardLock());
-  Clipboard() = text;
+  {
+    std::lock_guard lock(ClipboardLock());
+    Clipboard() = text;
+  }
+  detail::Display().SetClipboardText(text);
   return 1;
 }
 
 std::string GetClipboardText() {
+  if (std::optional<std::string> shared = detail::Display().ClipboardText()) return *std::move(shared);
   std::lock_guard lock(ClipboardLock());
   return Clipboard();
 }

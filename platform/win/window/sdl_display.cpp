@@ -1,14 +1,20 @@
 // The display on a real screen through SDL. Every SDL video call runs on
-// one display thread; other threads only queue what changed and wake it
-// with an SDL user event. SDL input becomes injected input. Top-level
-// windows with a region are shaped windows; the standard cursors are SDL's
-// system cursors. Shutdown has the display thread release its windows and
-// cursors and quit SDL, so nothing of SDL runs while the process ends.
+// one display thread; other threads only queue what changed (or a task,
+// such as a clipboard call) and wake it with an SDL user event. SDL input
+// becomes injected input. Top-level windows with a region are shaped
+// windows; the standard cursors are SDL's system cursors. The clipboard's
+// text is the system's, shared with other programs. No window takes drops
+// from other programs: drops go between our own windows only, so no window
+// announces itself to other programs as a drop target. Shutdown has the
+// display thread release its windows and cursors and quit SDL, so nothing
+// of SDL runs while the process ends.
 #include <SDL.h>
 #include <SDL_shape.h>
 
 #include <chrono>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -74,6 +80,9 @@ int VirtualKey(SDL_Keycode key) {
 // How long Shutdown waits for the display thread: it may be waiting for a
 // window's pixels that a painting thread holds.
 constexpr std::chrono::seconds kStopWait{3};
+// How long a reader of the clipboard waits for its text: SDL itself waits
+// up to a second for the program that holds the clipboard to answer.
+constexpr std::chrono::seconds kClipboardWait{3};
 
 class SdlDisplay final : public DisplayBackend {
  public:
@@ -120,8 +129,41 @@ class SdlDisplay final : public DisplayBackend {
     cursor_ = name;
     WakeDisplay();
   }
+  bool SetClipboardText(const std::string& text) override {
+    return RunOnDisplay([text] { SDL_SetClipboardText(text.c_str()); });
+  }
+  std::optional<std::string> ClipboardText() override {
+    auto answer = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> text = answer->get_future();
+    const bool queued = RunOnDisplay([answer] {
+      char* held = SDL_GetClipboardText();
+      answer->set_value(held ? held : "");
+      SDL_free(held);
+    });
+    if (!queued || text.wait_for(kClipboardWait) != std::future_status::ready) return std::nullopt;
+    try {
+      return text.get();
+    } catch (const std::future_error&) {
+      return std::nullopt;  // the display stopped before it got to the task
+    }
+  }
 
  private:
+  // Queues `task` for the display thread, which runs the tasks in their
+  // order; on the display thread itself it runs at once. False when the
+  // display takes nothing any more.
+  bool RunOnDisplay(std::function<void()> task) {
+    if (std::this_thread::get_id() == displayThreadId_) {
+      task();
+      return true;
+    }
+    std::lock_guard lock(mutex_);
+    if (!Accepting()) return false;
+    tasks_.push_back(std::move(task));
+    WakeDisplay();
+    return true;
+  }
+
   void Queue(std::set<HWND>& set, HWND window) {
     std::lock_guard lock(mutex_);
     if (!Accepting()) return;
@@ -151,6 +193,9 @@ class SdlDisplay final : public DisplayBackend {
       started.set_value(false);
       return;
     }
+    // Before any window is made: SDL then sets no XdndAware on them.
+    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) screen_ = SIZE{mode.w, mode.h};
     wakeEvent_ = SDL_RegisterEvents(1);
@@ -187,6 +232,7 @@ class SdlDisplay final : public DisplayBackend {
       gone_.clear();
       dirty_.clear();
       cursor_.reset();
+      tasks_.clear();  // their waiters see them dropped
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -196,6 +242,7 @@ class SdlDisplay final : public DisplayBackend {
   bool ApplyChanges() {
     std::set<HWND> changed, gone, dirty;
     std::optional<std::string> cursor;
+    std::deque<std::function<void()>> tasks;
     {
       std::lock_guard lock(mutex_);
       if (stopRequested_) return false;
@@ -203,11 +250,13 @@ class SdlDisplay final : public DisplayBackend {
       gone.swap(gone_);
       dirty.swap(dirty_);
       cursor.swap(cursor_);
+      tasks.swap(tasks_);
     }
     for (HWND w : gone) Forget(w);
     for (HWND w : changed) Place(w);
     for (HWND w : dirty) Present(w);
     if (cursor) ShowCursor(*cursor);
+    for (const std::function<void()>& task : tasks) task();
     return true;
   }
 
@@ -411,6 +460,7 @@ class SdlDisplay final : public DisplayBackend {
   std::mutex mutex_;
   std::set<HWND> changed_, gone_, dirty_;  // mutex_
   std::optional<std::string> cursor_;      // mutex_
+  std::deque<std::function<void()>> tasks_;  // mutex_
   bool sdlRunning_ = false;                // mutex_: SDL is up; events may be pushed
   bool stopRequested_ = false;             // mutex_
   std::map<HWND, SDL_Window*> windows_;    // display thread only

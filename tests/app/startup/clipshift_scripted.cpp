@@ -5,7 +5,9 @@
 //   clipshift_scripted --state STATE [--clip FILE]
 //
 // STATE: starting: a window of start-up open (the DirectX information
-// window, when the system says DirectX is too old); idle: the main window
+// window, when the system says DirectX is too old); storing: start-up about
+// to look at the registry store (whose lock another program may hold);
+// idle: the main window
 // shown; previewing: FILE added and playing; converting: FILE added and its
 // conversion under way; asking: converting, with the close question open.
 // Prints "ready" (with the output file when converting) once the state is
@@ -24,6 +26,7 @@
 #include "main_window_convert.h"
 #include "program.h"
 #include "qelo/player.h"
+#include "registry/registry.h"
 #include "vcl/controls/forms.h"
 #include "vcl/controls/window_hook.h"
 
@@ -70,8 +73,15 @@ int main(int argc, char** argv) {
       if (!std::exchange(told, true)) Ready();
     };
   }
+  app::ProgramLibraries libraries = app::RealLibraries();
+  if (state == "storing") {
+    libraries.CheckRegistryStore = [] {
+      Ready();
+      return reg::CheckStore();
+    };
+  }
   std::unique_ptr<vcl::TWindowHook> hook;
-  return app::RunClipshift(app::RealLibraries(), [&state, &clip, &hook](vcl::TCustomForm& form) {
+  return app::RunClipshift(libraries, [&state, &clip, &hook](vcl::TCustomForm& form) {
     auto* window = dynamic_cast<app::TfrmVideoConvertor*>(&form);
     if (!window) return;
     vcl::Application()->Post([&state, &clip, window] { Enter(state, clip, *window); });

@@ -4,6 +4,7 @@
 // copy kept on an earlier start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,11 +13,17 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "common/unwritable_store.h"
 #include "main_window.h"
 #include "main_window_settings.h"
 #include "program_fixture.h"
+#include "registry/registry.h"
+#include "vcl/controls/scripting.h"
 
 namespace qelo::app {
 namespace {
@@ -107,6 +114,54 @@ TEST_F(DamagedFilesTest, StartUpReachesTheMainWindowAndTheLogSaysWhatWasWrong) {
       ASSERT_TRUE(lines.has_value()) << "the rebuilt settings are saved";
       EXPECT_EQ(lines->size(), 6u);
     }
+  }
+}
+
+bool HasLine(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+// A store whose lock another program holds (a second one stopped half-way
+// through a change), or one that can be read but not written: start-up
+// waits a bounded time at most, goes on without writing the store, and the
+// log says why; acceleration is taken as on and no DirectX window is shown.
+TEST_F(DamagedFilesTest, AStoreThatCannotBeWrittenDelaysStartUpABoundedTimeAndIsNamedInTheLog) {
+  const std::string kTakenAsOn =
+      "Warning: Hardware acceleration is taken as switched on: its switches live in the registry store.";
+  {
+    SCOPED_TRACE("its lock held by another program");
+    fs::create_directories(RegistryFolder());
+    const int lock = open((RegistryFolder() + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    vcl::script::ModalScript modal;
+    const Clock::time_point start = Clock::now();
+    Clock::duration reached{};
+    RunProgram([&](TfrmVideoConvertor&) { reached = Clock::now() - start; });
+    close(lock);
+    EXPECT_GE(reached, reg::kLockWait);
+    EXPECT_TRUE(modal.Seen().empty()) << modal.Seen()[0];
+    const std::vector<std::string> log = Log();
+    EXPECT_TRUE(HasLine(log, "Warning: The registry store " + RegistryFolder() +
+                                 "/registry.dat cannot be written (its lock file " + RegistryFolder() +
+                                 "/registry.lock is held by another program, which did not free it within 3 "
+                                 "seconds)."));
+    EXPECT_TRUE(HasLine(log, kTakenAsOn));
+    EXPECT_FALSE(Exists(RegistryFolder() + "/registry.dat")) << "the store is not written";
+  }
+  {
+    SCOPED_TRACE("readable, not writable, without the acceleration switches");
+    fs::remove(ProgramFolder() + "QeloLog.log");
+    const std::string folder = qelo::test::MakeUnwritableStoreFolder(dir.File("store"));
+    setenv("QELO_REGISTRY_DIR", folder.c_str(), 1);
+    std::ofstream(folder + "/registry.dat") << "qelo-registry 1\nend\n";
+    vcl::script::ModalScript modal;
+    RunProgram([](TfrmVideoConvertor&) {});
+    EXPECT_TRUE(modal.Seen().empty()) << "the DirectX window was shown: " << modal.Seen()[0];
+    const std::vector<std::string> log = Log();
+    EXPECT_TRUE(HasLine(log, "Warning: The registry store " + folder +
+                                 "/registry.dat cannot be written (no new file can be made beside it: File name "
+                                 "too long)."));
+    EXPECT_TRUE(HasLine(log, kTakenAsOn));
   }
 }
 

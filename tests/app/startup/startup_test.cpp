@@ -10,12 +10,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "chk_directx.h"
 #include "common/log_reading.h"
 #include "common/temp_dir.h"
+#include "common/unwritable_store.h"
+#include "common/watchdog.h"
 #include "ct_shell_dialogs.h"
 #include "ct_shell_dialogs_script.h"
 #include "outside/qelo_log.h"
@@ -151,6 +156,40 @@ TEST_F(StartupTest, TheRegistryStoresProblemsAreLoggedAndAnUnusableStoreIsNotAsk
   }
 }
 
+// What stands in the log's place and is no regular file is never opened (a
+// FIFO would block start-up for ever, a device would swallow the lines):
+// the log goes to the fallback folder, and its second line says why.
+TEST_F(StartupTest, ALogFileThatIsNoRegularFileMovesTheLogToTheFallbackFolder) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& file)> make;
+    const char* why;
+  } cases[] = {
+      {"a FIFO", [](const std::string& file) { mkfifo(file.c_str(), 0600); }, "it is a FIFO"},
+      {"a link to /dev/null", [](const std::string& file) { std::filesystem::create_symlink("/dev/null", file); },
+       "it is a link to a character device"},
+      {"a folder", [](const std::string& file) { std::filesystem::create_directory(file); }, "it is a folder"},
+  };
+  const qelo::test::Watchdog watchdog(std::chrono::seconds(60), "opening the log");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir program, fallback;
+    const std::string file = program.File("QeloLog.log");
+    c.make(file);
+    RecordedLibraries libraries;
+    ProgramLife life(libraries.Table());
+    ASSERT_TRUE(life.StartUp(program.path() + "/", fallback.path()));
+    life.CloseDown();
+    EXPECT_EQ(std::count(libraries.calls.begin(), libraries.calls.end(), "InitializeLog"), 2);
+    EXPECT_EQ(libraries.logFolder, fallback.path());
+    EXPECT_EQ(test::LogTexts(fallback.path()),
+              (std::vector<std::string>{kBegin,
+                                        "Warning: The log file " + file + " cannot be written (" + c.why +
+                                            "); the log is kept in " + fallback.File("QeloLog.log") + " instead.",
+                                        kEnd}));
+  }
+}
+
 TEST_F(StartupTest, AFailingLibraryLogsOneErrorAndUndoesExactlyTheStepsBeforeIt) {
   struct Case {
     const char* failing;
@@ -248,14 +287,11 @@ class DirectXCheckTest : public ::testing::Test {
         << softwareOnly << "\nkey :HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\DirectDraw\ndword :EmulationOnly "
         << emulationOnly << "\nend\n";
   }
-  // A store that cannot be written: its folder is a file.
-  void ReadOnlyStore() {
-    std::ofstream(dir.File("plain")) << "x";
-    setenv("QELO_REGISTRY_DIR", dir.File("plain/config").c_str(), 1);
-  }
-  // Runs the check; the windows it showed, each answered by its OK button
+  // Runs the check as start-up does, after the store's own check (which
+  // `store` gets); the windows it showed, each answered by its OK button
   // (clicked, or the Enter key).
-  std::vector<Shown> Check(const std::string& screenshot = "", bool pressEnter = false) {
+  std::vector<Shown> Check(const ProgramLibraries& libraries = RealLibraries(), reg::StoreCheck* store = nullptr,
+                           const std::string& screenshot = "", bool pressEnter = false) {
     std::vector<Shown> shown;
     vcl::script::ModalScript script;
     script.Answer([&](vcl::TCustomForm& form) {
@@ -274,9 +310,18 @@ class DirectXCheckTest : public ::testing::Test {
       s.result = window.ModalResult();
       shown.push_back(s);
     });
-    EXPECT_TRUE(CheckDirectX(RealLibraries()));
+    reg::StoreCheck checked = libraries.CheckRegistryStore();
+    EXPECT_TRUE(CheckDirectX(libraries, checked));
     EXPECT_EQ(script.Unanswered(), 0);
+    if (store) *store = checked;
     return shown;
+  }
+  // The probe's answer when acceleration cannot be switched on, with the
+  // store in order.
+  static ProgramLibraries RefusingToSwitchOn() {
+    ProgramLibraries libraries = RealLibraries();
+    libraries.TurnOnDirectX = [] { return 0; };
+    return libraries;
   }
   test::TempDir dir;
 };
@@ -284,7 +329,7 @@ class DirectXCheckTest : public ::testing::Test {
 TEST_F(DirectXCheckTest, AnOldVersionShowsTheWindowWithTheDownloadLink) {
   InstalledVersion("8", "1", "a");
   Acceleration(0, 0);
-  const std::vector<Shown> shown = Check("chk-directx-old-version.png");
+  const std::vector<Shown> shown = Check(RealLibraries(), nullptr, "chk-directx-old-version.png");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, TfrmChkDirectX::kOldVersion);
   EXPECT_TRUE(shown[0].linkVisible);
@@ -295,8 +340,8 @@ TEST_F(DirectXCheckTest, AnOldVersionShowsTheWindowWithTheDownloadLink) {
 }
 
 TEST_F(DirectXCheckTest, AccelerationThatCannotBeSwitchedOnShowsTheStepsWithoutTheLink) {
-  ReadOnlyStore();
-  const std::vector<Shown> shown = Check("chk-directx-acceleration-off.png");
+  Acceleration(1, 1);
+  const std::vector<Shown> shown = Check(RefusingToSwitchOn(), nullptr, "chk-directx-acceleration-off.png");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, TfrmChkDirectX::kAccelerationOff);
   EXPECT_FALSE(shown[0].linkVisible);
@@ -323,11 +368,39 @@ TEST_F(DirectXCheckTest, NoWindowWhenAccelerationIsOnOrCanBeSwitchedOn) {
 
 TEST_F(DirectXCheckTest, AnOldVersionIsToldOnceEvenWhenAccelerationIsOffToo) {
   InstalledVersion("7", "0", "-");
-  ReadOnlyStore();
-  const std::vector<Shown> shown = Check("", true);
+  Acceleration(1, 1);
+  const std::vector<Shown> shown = Check(RefusingToSwitchOn(), nullptr, "", true);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].kind, TfrmChkDirectX::kOldVersion);
   EXPECT_EQ(shown[0].result, vcl::mrOk) << "OK is the default button";
+}
+
+// The switches live in the store: a store that can be read but not written
+// (here without the switches, so acceleration reads as off) is what keeps
+// acceleration from being switched on, and start-up says so in the log
+// instead of sending the user to the display settings. Found by the
+// store's own check, or only when the switch fails (the store became
+// unwritable after its check).
+TEST_F(DirectXCheckTest, AStoreThatCannotBeWrittenShowsNoWindowAndIsReported) {
+  const std::string folder = test::MakeUnwritableStoreFolder(dir.path());
+  setenv("QELO_REGISTRY_DIR", folder.c_str(), 1);
+  std::ofstream(folder + "/registry.dat") << "qelo-registry 1\nend\n";
+  const std::string unwritable = "The registry store " + folder + "/registry.dat cannot be written (";
+
+  reg::StoreCheck store;
+  EXPECT_TRUE(Check(RealLibraries(), &store).empty());
+  EXPECT_FALSE(store.usable);
+  ASSERT_EQ(store.reports.size(), 1u);
+  EXPECT_EQ(store.reports[0].rfind(unwritable, 0), 0u) << store.reports[0];
+
+  ProgramLibraries foundLate = RealLibraries();
+  foundLate.CheckRegistryStore = [checks = 0]() mutable {
+    return ++checks == 1 ? reg::StoreCheck{} : reg::CheckStore();
+  };
+  EXPECT_TRUE(Check(foundLate, &store).empty());
+  EXPECT_FALSE(store.usable);
+  ASSERT_EQ(store.reports.size(), 1u);
+  EXPECT_EQ(store.reports[0].rfind(unwritable, 0), 0u) << store.reports[0];
 }
 
 }  // namespace

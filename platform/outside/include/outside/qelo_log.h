@@ -6,8 +6,13 @@
 
 #include "qelo/export.h"
 
+// The log's file in the folder handed to InitializeQeloLog.
+inline constexpr char kQeloLogFileName[] = "QeloLog.log";
+
 // Opens (appending) the log file in `folder`, closing any log open before.
-// 1 when the file is open, 0 otherwise (lines are then dropped).
+// 1 when the file is open, 0 otherwise (lines are then dropped): also when
+// something other than a regular file (a FIFO, a device) stands there,
+// which is never opened in a way that could wait.
 QELO_EXPORT int InitializeQeloLog(const char16_t* folder);
 // Writes one zero-terminated UTF-16 line; line breaks inside it become
 // blanks, so a call is always one line of the file. Has the LogCallback

@@ -6,7 +6,9 @@
 // folder named by QELO_REGISTRY_DIR, else $XDG_CONFIG_HOME/clipshift, else
 // ~/.config/clipshift. Every call reads the file afresh and every change
 // rewrites it whole (new file, then rename), under a lock file, so several
-// processes may share it and a crash never leaves it half written. Only a
+// processes may share it and a crash never leaves it half written. A change
+// waits at most `kLockWait` for a lock that another process holds, and then
+// fails (kStoreFailed) rather than wait on. Only a
 // regular file of at most 1 MiB is read. A damaged file (or anything else
 // that cannot be read in its place, but a folder) reads as empty; the next
 // change keeps it aside under a name of its own ("registry.dat.damaged",
@@ -18,6 +20,7 @@
 // has (those of DirectDraw and Direct3D) always exist.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,11 +70,25 @@ Status SetValue(Key key, std::string_view name, ValueType type, const void* data
 // The store file that the calls above use.
 std::string StorePath();
 
-// What a program learns of its store at start-up: a store that cannot be
-// used as it stands (damaged, not a regular file, too large, unreadable) is
-// kept aside and a new one started; `usable` is false when the store can
-// still not be read and written (a folder in its place or in its lock
-// file's, a file in its folder's, no right to write).
+// How long a change, or the check below, waits for the store's lock while
+// another process holds it (one stopped half-way, say).
+inline constexpr std::chrono::seconds kLockWait{3};
+
+// Ends at once every wait for the store's lock, the ones under way and all
+// later ones (a free lock is still taken): for a process asked to close,
+// whose start-up must not wait on. Safe from any thread, but not from a
+// signal handler.
+void AbandonLockWaits();
+
+// What a program learns of its store at start-up, under the store's lock:
+// a store that cannot be used as it stands (damaged, not a regular file,
+// too large, unreadable) is kept aside and a new one started; a store that
+// can be read is written back as it is, so that a store that cannot be
+// written is found now and not at the first change. `usable` is false when
+// the store can still not be read and written (a folder in its place or in
+// its lock file's, a file in its folder's, no right to write, a file that
+// cannot be replaced, the lock not freed by another process within
+// `kLockWait`); nothing is then changed.
 struct StoreCheck {
   bool usable = true;
   std::vector<std::string> reports;  // one sentence per problem, naming the file and the reason

@@ -57,7 +57,8 @@ struct LoadResult {
 
 // Reads the store file; anything but a well-formed one leaves `store` empty.
 LoadResult LoadStore(const std::string& path, Store* store);
-// Writes a new file beside `path` and renames it over `path`.
-bool SaveStore(const std::string& path, const Store& store);
+// Writes a new file beside `path` and renames it over `path`; on failure
+// `problem` (when given) says what failed and why.
+bool SaveStore(const std::string& path, const Store& store, std::string* problem = nullptr);
 
 }  // namespace qelo::reg

@@ -19,9 +19,12 @@ std::string ProgramFolder();
 // The folder the program writes its own files to (its settings file, its
 // log): its own folder when it may write there, as a program kept in a
 // folder of its own; otherwise (a program installed into a folder of the
-// system's) the "clipshift" folder in the user's config folder, made when
-// needed. Always with a trailing "/".
+// system's) `ConfigDataFolder`, made when needed. Always with a trailing
+// "/".
 std::string ProgramDataFolder();
+// The "clipshift" folder in the user's config folder, with a trailing "/"
+// (not made here).
+std::string ConfigDataFolder();
 
 // The home folder: $HOME, else the user database's; empty when unknown.
 std::string HomeFolder();
@@ -31,7 +34,8 @@ std::string ConfigFolder();
 // The folder the XDG user-dirs file (in the config folder) names for `key`
 // ("XDG_VIDEOS_DIR"): a quoted path, absolute or starting with "$HOME",
 // backslash escapes allowed, without a trailing "/". Empty when the file
-// has no usable entry. Read afresh on every call.
+// has no usable entry. Read afresh on every call; a file that is not a
+// regular one (a FIFO, a device), or larger than 64 KiB, counts as absent.
 std::string UserDirsEntry(std::string_view key);
 
 // The user's documents folder without a trailing "/": XDG_DOCUMENTS_DIR of

@@ -26,6 +26,11 @@ struct SmallFile {
 // of at most `limit` bytes. Never blocks on what stands there.
 SmallFile ReadSmallFile(const std::string& path, std::size_t limit);
 
+// Why what stands at `path` (a link is followed) is none of the program's
+// own files: "it is a FIFO", "it is a link to a character device", ...;
+// empty when it is a regular file or nothing stands there. Opens nothing.
+std::string NotARegularFile(const std::string& path);
+
 // Renames what stands at `path` to the first free one of "<path>.damaged",
 // "<path>.damaged-2", "<path>.damaged-3", ..., never replacing a file. The
 // new path; empty with `problem` set when it cannot be renamed.

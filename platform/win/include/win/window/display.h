@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "win/window/window.h"
@@ -28,6 +29,12 @@ class DisplayBackend {
   // Releases what the back end holds of the screen and stops its threads;
   // afterwards it shows nothing. Bounded; later calls wait for the same end.
   virtual void Shutdown() = 0;
+  // The system's clipboard, which other programs share: its text is put
+  // there, and read back (waiting a bounded time for the program that holds
+  // it). False and nothing when the back end has none (headless, or shut
+  // down): the window system then keeps the text for this process alone.
+  virtual bool SetClipboardText(const std::string&) { return false; }
+  virtual std::optional<std::string> ClipboardText() { return std::nullopt; }
 };
 
 // Headless when QELO_HEADLESS is set (not "0") or there is no display;

@@ -706,8 +706,13 @@ constexpr UINT MB_ICONASTERISK = 0x00000040;
 BOOL MessageBeep(UINT type);
 int MessageBeepCount();
 
+// The clipboard's text (what CF_UNICODETEXT and CF_TEXT carry), as UTF-8:
+// the system's clipboard, shared with other programs, when a display is
+// shown; headless, this process's own.
 BOOL SetClipboardText(const std::string& text);
-// Empty when the clipboard holds no text.
+// Empty when the clipboard holds no text. With a display, the text another
+// program put there; the text this process put there last when that
+// program does not answer in time.
 std::string GetClipboardText();
 
 }  // namespace qelo::win
