@@ -125,6 +125,25 @@ bool FileTimeline::SampledClockIsSmooth(AVFormatContext* reading, int64_t fileSi
   return true;
 }
 
+// A jump found at a packet of byte `position` that needs `offset` to go on
+// at `next`: a new stretch from there on. A demultiplexer hands a large
+// packet (a picture) out when it is whole, after smaller ones (sound) that
+// start later in the file: a jump of the same size found at a packet before
+// the last stretch's start moves that start back to it. Returns what the
+// packet's time is then off from `next` (0 also for a jump that cannot be
+// placed: its stream goes on as if there were none).
+int64_t FileTimeline::StartStretch(std::vector<Stretch>* found, int64_t position, int64_t offset, int64_t next) {
+  Stretch& last = found->back();
+  if (position > last.position) {
+    found->push_back({position, offset, next});
+    return 0;
+  }
+  const bool sameJump = found->size() > 1 && std::llabs(offset - last.offset) < kForwardJump;
+  if (!sameJump || position <= std::prev(found->end(), 2)->position) return 0;
+  last.position = position;
+  return last.offset - offset;
+}
+
 // Follows every decoded stream's stamps through the whole file.
 // Where one falls back from where its stream was to go on, or runs far
 // ahead of it, a new stretch starts at that packet's byte and continues the
@@ -151,10 +170,7 @@ void FileTimeline::ReadJumps(AVFormatContext* reading, int64_t fileSize) {
       int64_t& next = expected[packet->stream_index];
       int64_t time = Microseconds(stamp, stream) + offsetAt(position);
       const bool jumped = next != INT64_MIN && (time < next - kBackwardJump || time > next + kForwardJump);
-      if (jumped && position > found.back().position) {
-        found.push_back({position, offsetAt(position) + next - time, next});
-        time = next;
-      }
+      if (jumped) time = next + StartStretch(&found, position, offsetAt(position) + next - time, next);
       const int64_t duration = std::max<int64_t>(0, Microseconds(packet->duration, stream));
       const int64_t shown =
           packet->pts != AV_NOPTS_VALUE ? Microseconds(packet->pts, stream) + offsetAt(position) : time;

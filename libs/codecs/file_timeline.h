@@ -66,6 +66,7 @@ class FileTimeline {
                  int64_t* position) const;
   bool SampledClockIsSmooth(AVFormatContext* reading, int64_t fileSize) const;
   void ReadJumps(AVFormatContext* reading, int64_t fileSize);
+  static int64_t StartStretch(std::vector<Stretch>* found, int64_t position, int64_t offset, int64_t next);
   void MeasureLateStart(AVFormatContext* reading, const AVFormatContext* opened);
 
   std::vector<int> streams_;

@@ -3,7 +3,9 @@
 // change size mid-way, and the sound track a file flags as its default.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "codecs/codec_test_support.h"
@@ -112,6 +114,36 @@ TEST_F(FileClock, RecordingsJoinedByteWiseRunOnAcrossTheJump) {
     ASSERT_EQ(QeloGetNextVideoFrame(&frame.frame, handle_), 1);
     EXPECT_NEAR(frame.frame.pts, 7 * kSecond, kFrame);
     EXPECT_EQ(NearestPicture(frame.buffer.data(), partPictures), 50);
+    Close();
+  }
+}
+
+// A file larger than the bridge reads whole when it opens it is first
+// sampled at spread places; a jump found there has it read whole after all.
+// Its pictures (noise, coded losslessly: large) come out of the file after
+// the sound that follows them, the first one after the jump too.
+TEST_F(FileClock, ALargeJoinedRecordingIsFoundBySampling) {
+  const std::string part =
+      Fixture("large-recording.ts",
+              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=12,noise=alls=80:allf=t+u", "-f",
+               "lavfi", "-i", "sine=duration=12", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0",
+               "-pix_fmt", "yuv420p", "-c:a", "mp2"});
+  ASSERT_FALSE(part.empty());
+  ASSERT_GT(std::filesystem::file_size(part), 33u * 1024 * 1024);
+  const std::string joined = JoinedBytes({part, part}, "large-joined.ts");
+  ASSERT_FALSE(joined.empty());
+  for (const auto& [path, seconds] : {std::pair{part, 12}, std::pair{joined, 24}}) {
+    SCOPED_TRACE(seconds);
+    EXPECT_EQ(Lengths(path)[0], seconds);
+    ASSERT_GE(handle_, 0);
+    OwnedFrame frame(QeloGetVideoBuffersize(handle_));
+    int64_t count = 0, last = -1;
+    while (QeloGetNextVideoFrame(&frame.frame, handle_) == 1) {
+      EXPECT_GT(frame.frame.pts, last);
+      last = frame.frame.pts;
+      ++count;
+    }
+    EXPECT_EQ(count, seconds * 25);
     Close();
   }
 }
