@@ -157,6 +157,11 @@ bool DecoderContext::Open(std::u16string_view path, MediaInfo* info) {
     gLog.Write("no audio or video stream exist...");
     return false;
   }
+  // The sound counts from where the pictures start, as they do: sound and
+  // picture keep the offset the file gives them (its streams may start
+  // apart, a few frames in ASF and transport streams).
+  if (video_.Decodes() && audio_.Decodes())
+    audio_.startTime = av_rescale_q(video_.startTime, video_.stream->time_base, audio_.stream->time_base);
   std::vector<int> decoded;
   for (const Stream* side : {&video_, &audio_})
     if (side->Decodes()) decoded.push_back(side->stream->index);

@@ -64,7 +64,9 @@ class DecoderContext {
     explicit Stream(int maxPackets) : queue(maxPackets) {}
     AVStream* stream = nullptr;
     CodecContextPtr codec;
-    int64_t startTime = 0;  // in the stream's time base; 0 when unknown
+    // Where the stream's times count from, in its own base: the pictures'
+    // start time (0 when unknown), also for the sound of a file with pictures.
+    int64_t startTime = 0;
     PacketQueue queue;      // guarded by decoderLock_
     bool waiting = false;   // its reader waits for a packet; guarded by decoderLock_
     bool drainSent = false;  // end of input was sent to the decoder

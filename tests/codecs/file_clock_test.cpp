@@ -103,7 +103,7 @@ TEST_F(FileClock, RecordingsJoinedByteWiseRunOnAcrossTheJump) {
     ASSERT_EQ(times.size(), 250u);
     for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], kFrame, kFrame / 2) << i;
     auto chunk = std::make_unique<AudioFrame>();
-    int64_t lastSound = -1;
+    int64_t lastSound = INT64_MIN;
     while (QeloGetNextAudioFrame(chunk.get(), handle_) == 1) {
       EXPECT_GE(chunk->pts, lastSound);
       lastSound = chunk->pts;
