@@ -248,11 +248,11 @@ class DecoderContext {
   int turn_ = 0;  // clockwise quarter turns, in degrees, that show the picture upright
   // While reading up to a seek's target: the last picture at or before it.
   HeldPicture atTarget_;
-  // A picture decoded and not yet handed out, for the next call: the first
-  // one after a seek's target, or one that did not fit the caller's buffer.
+  // The first picture after a seek's target, handed out on the call after.
   HeldPicture nextPicture_;
   PictureShape laidOut_;
   int askedWidth_ = 0, askedHeight_ = 0;  // the size asked for; 0 x 0: none
+  int deliveredWidth_ = 0, deliveredHeight_ = 0;  // of the last frame handed out
   int outputWidth_ = 0, outputHeight_ = 0;  // 0 x 0: frames come at the display size
   double frameTime_ = 0, videoClock_ = 0;
   // Set by a seek's flush marker until the next picture comes out.

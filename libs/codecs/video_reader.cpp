@@ -153,14 +153,15 @@ int DecoderContext::GetNextVideoFrame(VideoFrame* frame) {
   FollowPictureShape();
   int width, height;
   DeliveredSize(&width, &height);
+  // A picture laid out larger than the caller's buffer (its size changed
+  // mid-way) comes fitted into the size delivered last, aspect kept; the
+  // caller learns the new size from QeloGetVideoBuffersize for the next one.
+  if (FrameBytes(width, height) > frame->bufferSize && deliveredWidth_ > 0)
+    FitInto(deliveredWidth_, deliveredHeight_, &width, &height);
   const int bytes = FrameBytes(width, height);
   if (bytes == 0) return fail("video frame size out of range...");
-  if (frame->bufferSize < bytes) {
-    // Kept for the next call, which a caller makes with a buffer of the
-    // size QeloGetVideoBuffersize now tells.
-    Hold(nextPicture_);
-    return fail("video frame buffer too small...");
-  }
+  if (frame->bufferSize < bytes) return fail("video frame buffer too small...");
+  deliveredWidth_ = width, deliveredHeight_ = height;
   ScalePicture(frame->pixels, width, height);
   std::memset(frame->pixels + bytes, 0, frame->bufferSize - bytes);
   frame->width = width;

@@ -165,14 +165,7 @@ void SourceWorker::ReadVideoFrame(int entry, int64_t shift, StreamRead* read) {
   const SourceEntry& source = *group_.sources[entry];
   OwnedFrame& slot = videoRing_[videoWrite_];
   slot.Reserve(decoder_.VideoBufferSize(mediaHandle_));
-  bool got = slot.frame.pixels && decoder_.NextVideoFrame(&slot.frame, mediaHandle_);
-  // A picture that changed size may need a larger buffer: the decoder keeps
-  // it for the call made with one.
-  if (!got && decoder_.VideoBufferSize(mediaHandle_) > slot.frame.bufferSize) {
-    slot.Reserve(decoder_.VideoBufferSize(mediaHandle_));
-    got = slot.frame.pixels && decoder_.NextVideoFrame(&slot.frame, mediaHandle_);
-  }
-  if (!got) {
+  if (!slot.frame.pixels || !decoder_.NextVideoFrame(&slot.frame, mediaHandle_)) {
     read->answeredEnd = true;
     EndStream(&videoEnded_);
     return;

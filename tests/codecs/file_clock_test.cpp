@@ -150,10 +150,11 @@ TEST_F(FileClock, ALargeJoinedRecordingIsFoundBySampling) {
 
 // A recorder switching between standard and high definition: 320x240 and
 // 640x360 in one transport stream, with one clock. Asked for 320x240, the
-// pictures come fitted into it with their own aspect, each part's. When a
-// picture needs more room than the caller's buffer has, the call says so
-// and the picture comes with the next call, made with a buffer of the size
-// the bridge then tells.
+// pictures come fitted into it with their own aspect, each part's. A
+// picture that needs more room than the caller's buffer has comes fitted
+// into the size delivered last: a caller that sizes its buffer by
+// QeloGetVideoBuffersize before each frame gets one such picture, one that
+// keeps its buffer gets them all so.
 TEST_F(FileClock, APictureSizeChangeMidwayIsLaidOutAgain) {
   const std::vector<std::string> codecs = {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "mp2"};
   const std::vector<std::string> sound = {"-f", "lavfi", "-i", "sine=duration=2"};
@@ -165,38 +166,41 @@ TEST_F(FileClock, APictureSizeChangeMidwayIsLaidOutAgain) {
   const std::string highFirst = Fixture("high-first.ts", With(With(Picture(640, 360, 2), sound), codecs));
   const std::string standardSecond = Fixture("standard-second.ts", With(With(With(Picture(320, 240, 2), sound), codecs),
                                                                         {"-output_ts_offset", "2.08"}));
+  struct Size {
+    int width, height;
+  };
   struct Case {
     const char* name;
     std::vector<std::string> parts;
-    int firstHeight, secondHeight;
+    bool buffersFollow;
+    Size first, change, after;  // the first part's pictures; the second part's first, and the ones after it
   } cases[] = {
-      {"standard, then high", {standard, high}, 240, 180},
-      {"high, then standard", {highFirst, standardSecond}, 180, 240},
+      {"standard, then high", {standard, high}, true, {320, 240}, {320, 180}, {320, 180}},
+      {"standard, then high, one buffer", {standard, high}, false, {320, 240}, {320, 180}, {320, 180}},
+      {"high, then standard", {highFirst, standardSecond}, true, {320, 180}, {240, 180}, {320, 240}},
+      {"high, then standard, one buffer", {highFirst, standardSecond}, false, {320, 180}, {240, 180}, {240, 180}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string joined = JoinedBytes(c.parts, std::string(c.name) + ".ts");
+    const std::string joined = JoinedBytes(c.parts, "size-change.ts");
     ASSERT_FALSE(joined.empty());
     Open(joined);
     int32_t width = 320, height = 240;
     ASSERT_EQ(QeloResizeVideoSize(&width, &height, handle_), 1);
-    const auto secondPictures = ReferencePictures(c.parts[1], 320, c.secondHeight);
+    const auto secondPictures = ReferencePictures(c.parts[1], c.after.width, c.after.height);
     ASSERT_EQ(secondPictures.size(), 50u);
     auto frame = std::make_unique<OwnedFrame>(QeloGetVideoBuffersize(handle_));
     std::vector<int64_t> times;
     for (;;) {
-      ClearLog();
-      if (QeloGetNextVideoFrame(&frame->frame, handle_) != 1) {
-        if (!Logged("Qelo Codecs: video frame buffer too small...")) break;
-        ASSERT_GT(QeloGetVideoBuffersize(handle_), frame->frame.bufferSize);
+      if (c.buffersFollow && QeloGetVideoBuffersize(handle_) != frame->frame.bufferSize)
         frame = std::make_unique<OwnedFrame>(QeloGetVideoBuffersize(handle_));
-        continue;
-      }
-      const bool second = times.size() >= 50;
-      EXPECT_EQ(frame->frame.width, 320);
-      EXPECT_EQ(frame->frame.height, second ? c.secondHeight : c.firstHeight) << times.size();
-      if (second) {
-        EXPECT_LT(PictureDifference(frame->buffer.data(), secondPictures[times.size() - 50]), 3.0);
+      if (QeloGetNextVideoFrame(&frame->frame, handle_) != 1) break;
+      const size_t index = times.size();
+      const Size expected = index < 50 ? c.first : index == 50 ? c.change : c.after;
+      EXPECT_EQ(frame->frame.width, expected.width) << index;
+      EXPECT_EQ(frame->frame.height, expected.height) << index;
+      if (index > 50) {
+        EXPECT_LT(PictureDifference(frame->buffer.data(), secondPictures[index - 50]), 3.0) << index;
       }
       times.push_back(frame->frame.pts);
     }
