@@ -77,8 +77,10 @@ void FileTimeline::Measure(const std::string& path, const AVFormatContext* opene
   streams_ = std::move(decodedStreams);
   const bool mayJump = ClockMayJump(opened);
   // FFmpeg measures the files of such formats from their first time to
-  // their last itself, but for the jumps.
-  const bool lateStart = !mayJump && opened->start_time != AV_NOPTS_VALUE && opened->start_time > 0;
+  // their last itself, but for the jumps. A start within the first second
+  // is the usual one of a codec's delay (priming samples, reordered
+  // pictures), not a clock that started late.
+  const bool lateStart = !mayJump && opened->start_time != AV_NOPTS_VALUE && opened->start_time >= AV_TIME_BASE;
   if (!mayJump && !lateStart) return;
   InputPtr reading = OpenAgain(path, opened);
   if (!reading) return;

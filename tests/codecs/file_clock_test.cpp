@@ -96,7 +96,7 @@ TEST_F(FileClock, RecordingsJoinedByteWiseRunOnAcrossTheJump) {
     while (QeloGetNextVideoFrame(&frame.frame, handle_) == 1) {
       const int shown = int(times.size()) % 125;
       if (times.size() >= 125) {
-        EXPECT_EQ(NearestPicture(frame.buffer.data(), partPictures), shown) << times.size();
+        EXPECT_LT(PictureDifference(frame.buffer.data(), partPictures[shown]), 3.0) << times.size();
       }
       times.push_back(frame.frame.pts);
     }
