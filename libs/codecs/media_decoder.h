@@ -246,10 +246,9 @@ class DecoderContext {
   AVRational frameRate_{25, 1};
   int displayWidth_ = 0, displayHeight_ = 0;  // turned upright
   int turn_ = 0;  // clockwise quarter turns, in degrees, that show the picture upright
-  // While reading up to a seek's target: the last picture at or before it.
-  HeldPicture atTarget_;
-  // The first picture after a seek's target, handed out on the call after.
-  HeldPicture nextPicture_;
+  // While reading up to a seek's target: the last picture at or before it,
+  // and the first one after it, handed out on the call after.
+  HeldPicture atTarget_, afterTarget_;
   PictureShape laidOut_;
   int askedWidth_ = 0, askedHeight_ = 0;  // the size asked for; 0 x 0: none
   int deliveredWidth_ = 0, deliveredHeight_ = 0;  // of the last frame handed out

@@ -225,7 +225,7 @@ void DecoderContext::ScalePicture(uint8_t* pixels, int width, int height) {
 // shows only when the next one comes, which waits for the call after.
 bool DecoderContext::DecodePictureAtTarget() {
   // The picture held back by the last call, unless a seek came since.
-  if (nextPicture_.held && !FlushIfSought(video_, &videoClock_)) return Restore(nextPicture_);
+  if (afterTarget_.held && !FlushIfSought(video_, &videoClock_)) return Restore(afterTarget_);
   for (;;) {
     if (!DecodeNextPicture()) return Restore(atTarget_);
     if (frameTime_ <= video_.seekTarget + kSeekTolerance) {
@@ -234,7 +234,7 @@ bool DecoderContext::DecodePictureAtTarget() {
     }
     video_.seekTarget = kNoSeekTarget;
     if (!atTarget_.held) return true;
-    if (!Hold(nextPicture_)) {
+    if (!Hold(afterTarget_)) {
       ReleaseHeldPictures();
       return true;
     }
@@ -264,7 +264,7 @@ bool DecoderContext::Restore(HeldPicture& from) {
 }
 
 void DecoderContext::ReleaseHeldPictures() {
-  for (HeldPicture* held : {&atTarget_, &nextPicture_}) {
+  for (HeldPicture* held : {&atTarget_, &afterTarget_}) {
     if (held->frame) av_frame_unref(held->frame.get());
     held->held = false;
   }
