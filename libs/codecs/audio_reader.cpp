@@ -1,6 +1,7 @@
 // Audio chunks of a media file: decoding, timing and conversion to the
 // interleaved PCM format chosen by the caller.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "codec_library.h"
@@ -118,7 +119,9 @@ bool DecoderContext::SkipSamplesBeforeTarget() {
   }
   const size_t frameBytes = OutputFrameBytes();
   const size_t left = (pending_.size() - pendingOffset_) / frameBytes;
-  const auto skipped = std::min(left, static_cast<size_t>(std::llround(early * outRate_)));
+  // Whole samples, so that the first one handed out lies at the target or
+  // just after it.
+  const auto skipped = std::min(left, static_cast<size_t>(std::ceil(early * outRate_ - 1e-6)));
   pendingOffset_ += skipped * frameBytes;
   pendingTime_ += static_cast<double>(skipped) / outRate_;
   if (skipped < left) audio_.seekTarget = kNoSeekTarget;

@@ -142,8 +142,7 @@ bool DecoderContext::Open(std::u16string_view path, MediaInfo* info) {
   }
   if (!OpenInput(path_)) return false;
   if (info) info->bitRate = ClampToInt32(format_->bit_rate);
-  for (unsigned i = 0; i < format_->nb_streams; ++i) {
-    AVStream* stream = format_->streams[i];
+  for (AVStream* stream : StreamsInOrderOfChoice()) {
     const AVMediaType type = stream->codecpar->codec_type;
     const bool isPicture = stream->disposition & AV_DISPOSITION_ATTACHED_PIC;
     if (type == AVMEDIA_TYPE_VIDEO && !isPicture && !video_.stream && UsableVideo(stream)) {
@@ -158,13 +157,33 @@ bool DecoderContext::Open(std::u16string_view path, MediaInfo* info) {
     gLog.Write("no audio or video stream exist...");
     return false;
   }
-  if (info) DescribeStreams(info);
+  // The sound counts from where the pictures start, as they do: sound and
+  // picture keep the offset the file gives them (its streams may start
+  // apart, a few frames in ASF and transport streams).
+  if (video_.Decodes() && audio_.Decodes())
+    audio_.startTime = av_rescale_q(video_.startTime, video_.stream->time_base, audio_.stream->time_base);
+  std::vector<int> decoded;
+  for (const Stream* side : {&video_, &audio_})
+    if (side->Decodes()) decoded.push_back(side->stream->index);
+  timeline_.Measure(path_, format_, decoded);
   RecordLength();
+  if (info) DescribeStreams(info);
   if (!reader_.Start([this] { ReadPackets(); }, win::ThreadPriority::Idle)) {
     gLog.Write("failed to begin to read packet");
     return false;
   }
   return true;
+}
+
+// The file's streams in file order, except that the sound streams flagged
+// as the default come first: the first usable stream of each kind is
+// decoded.
+std::vector<AVStream*> DecoderContext::StreamsInOrderOfChoice() const {
+  std::vector<AVStream*> streams(format_->streams, format_->streams + format_->nb_streams);
+  std::stable_partition(streams.begin(), streams.end(), [](const AVStream* s) {
+    return s->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && (s->disposition & AV_DISPOSITION_DEFAULT);
+  });
+  return streams;
 }
 
 bool DecoderContext::OpenInput(const std::string& path) {
@@ -226,31 +245,10 @@ bool DecoderContext::OpenVideoStream(AVStream* stream) {
   }
   const AVRational guessed = av_guess_frame_rate(format_, stream, nullptr);
   if (guessed.num > 0 && guessed.den > 0) frameRate_ = guessed;
-  PrepareDisplaySize();
   turn_ = UprightTurn(stream);
-  if (turn_ == 90 || turn_ == 270) std::swap(displayWidth_, displayHeight_);
+  LayOut({video_.codec->width, video_.codec->height,
+          av_guess_sample_aspect_ratio(format_, stream, nullptr)});
   return true;
-}
-
-// The display width follows the sample aspect, rounded to the nearest
-// pixel; an aspect that would make a picture no frame can hold (narrower
-// than a pixel, or wider than FFmpeg or a frame's byte count allows) is
-// ignored, and the coded size is shown.
-void DecoderContext::PrepareDisplaySize() {
-  const int width = video_.codec->width, height = video_.codec->height;
-  const AVRational aspect = av_guess_sample_aspect_ratio(format_, video_.stream, nullptr);
-  displayHeight_ = height;
-  displayWidth_ = width;
-  if (aspect.num == 0 || aspect.den == 0 || height <= 0) return;
-  const long double stretched =
-      std::round(static_cast<long double>(width) * aspect.num / aspect.den);
-  if (stretched >= 1 && stretched <= INT32_MAX &&
-      FrameBytes(static_cast<int>(stretched), height) > 0) {
-    displayWidth_ = static_cast<int>(stretched);
-    return;
-  }
-  gLog.Write("sample aspect %d:%d ignored: the picture would be too %s...", aspect.num,
-             aspect.den, stretched < 1 ? "narrow" : "wide");
 }
 
 bool DecoderContext::CheckVideoLength(const std::string& path) {
@@ -309,8 +307,10 @@ bool DecoderContext::OpenAudioStream(AVStream* stream) {
 void DecoderContext::DescribeStreams(MediaInfo* info) const {
   info->bitRate = ClampToInt32(format_->bit_rate);
   // A stream's own length: its start time (a transport stream's may be
-  // seconds) is no part of it.
+  // seconds) is no part of it. Where the file's clock jumps or starts late,
+  // the streams' lengths are the file's, from its first time to its last.
   auto lengthOf = [this](const Stream& side) -> int64_t {
+    if (timeline_.Length() >= 0) return timeline_.Length() / AV_TIME_BASE;
     if (lengthEstimated_) return estimatedLength_;
     if (side.stream->duration != AV_NOPTS_VALUE)
       return SaturatedInt64(static_cast<double>(side.stream->duration) *
@@ -374,6 +374,7 @@ void DecoderContext::ReadUntilStopped() {
       wakeRequested_ = false;
       continue;
     }
+    MakeContinuous(packet.get());
     QueuePacket(packet.get());
     av_packet_unref(packet.get());
     dataArrived_.notify_all();
@@ -413,6 +414,20 @@ void DecoderContext::QueuePacket(const AVPacket* packet) {
                  : audio_.Decodes() && packet->stream_index == audio_.stream->index ? &audio_
                                                                                     : nullptr;
   if (side) side->queue.Append(packet);
+}
+
+// In a file whose clock jumps, a packet's stamps move by the offset of the
+// stretch of the file it comes from (a packet without a position of its
+// own belongs with the one before it).
+void DecoderContext::MakeContinuous(AVPacket* packet) {
+  if (!timeline_.Jumps() || packet->stream_index < 0 ||
+      packet->stream_index >= static_cast<int>(format_->nb_streams))
+    return;
+  if (packet->pos >= 0) lastPosition_ = packet->pos;
+  const int64_t offset = av_rescale_q(timeline_.OffsetAt(lastPosition_), AV_TIME_BASE_Q,
+                                      format_->streams[packet->stream_index]->time_base);
+  if (packet->pts != AV_NOPTS_VALUE) packet->pts = SaturatedAdd(packet->pts, offset);
+  if (packet->dts != AV_NOPTS_VALUE) packet->dts = SaturatedAdd(packet->dts, offset);
 }
 
 // A full queue holds the reader back until its packets are taken. When the
@@ -536,8 +551,9 @@ int DecoderContext::Seek(int64_t time) {
 }
 
 int64_t DecoderContext::StreamTime(const Stream& side, int64_t time) {
-  return SaturatedAdd(av_rescale_q(time, AVRational{1, QELO_TIME_UNITS_PER_SECOND},
-                                   side.stream->time_base),
+  const int64_t lenient = SaturatedAdd(time, SecondsToUnits(kSeekTolerance));
+  return SaturatedAdd(av_rescale_q_rnd(lenient, AVRational{1, QELO_TIME_UNITS_PER_SECOND},
+                                       side.stream->time_base, AV_ROUND_DOWN),
                       side.startTime);
 }
 
@@ -565,30 +581,52 @@ bool DecoderContext::SeekInsideQueues(Stream& primary, int64_t time) {
 // (even when asked for the stream's start time, whose first packets may be
 // decoded earlier). Packets are read from the landing up to the first key
 // packet of the primary stream; when none comes at or before the target the
-// seek is made again further back, past the start if need be, and in the
-// end decoding starts at the start of the file. Packets read on the way
-// stay queued.
+// seek is made again further back, and once that reaches the stream's start
+// decoding starts at the start of the file. Packets read on the way stay
+// queued.
 bool DecoderContext::SeekDemuxerToKey(Stream& primary, int64_t time) {
   const int64_t target = StreamTime(primary, time);
-  const int64_t start = primary.startTime;
   int64_t step = av_rescale_q(1, AVRational{1, 1}, primary.stream->time_base);
   int64_t aim = StreamTime(primary, std::max<int64_t>(0, time - SeekLead()));
-  for (int attempt = 0; attempt < kMaxSeekAttempts; ++attempt) {
-    if (av_seek_frame(format_, primary.stream->index, aim, AVSEEK_FLAG_BACKWARD) < 0) {
-      if (attempt == 0) return false;
-      break;  // some demultiplexers refuse a time before the start
-    }
+  bool moved = false;
+  for (int attempt = 0; attempt < kMaxSeekAttempts && aim > primary.startTime; ++attempt) {
+    if (!SeekDemuxerTo(primary, aim)) break;  // some demultiplexers refuse a time before the start
+    moved = true;
     EmptyQueues();
     if (ReadToKeyAtOrBefore(primary, target)) {
       primary.queue.DropBeforeFirstKey();
       return true;
     }
-    if (aim < start) return true;  // read from the start of the file
     aim = SaturatedAdd(target, -step);
     step = SaturatedAdd(step, step);
   }
-  if (av_seek_frame(format_, primary.stream->index, start, AVSEEK_FLAG_BACKWARD) >= 0)
-    EmptyQueues();
+  return SeekToFileStart(primary) || moved;
+}
+
+// A file whose clock jumps is sought by bytes, at where the stretch that
+// holds the time puts it: the same stamp may stand in several stretches.
+bool DecoderContext::SeekDemuxerTo(const Stream& primary, int64_t aim) {
+  if (!timeline_.Jumps())
+    return av_seek_frame(format_, primary.stream->index, aim, AVSEEK_FLAG_BACKWARD) >= 0;
+  const int64_t position =
+      timeline_.PositionOf(av_rescale_q(aim, primary.stream->time_base, AV_TIME_BASE_Q));
+  if (av_seek_frame(format_, -1, position, AVSEEK_FLAG_BYTE) < 0) return false;
+  lastPosition_ = position;
+  return true;
+}
+
+// Reading starts again at the file's first packet. A demultiplexer that
+// finds times by searching the file (program and transport streams) may
+// land past the first key packet when asked for the start time: such files
+// are sought to their first byte.
+bool DecoderContext::SeekToFileStart(const Stream& primary) {
+  const int result = FileTimeline::ClockMayJump(format_)
+                         ? av_seek_frame(format_, -1, 0, AVSEEK_FLAG_BYTE)
+                         : av_seek_frame(format_, primary.stream->index, primary.startTime,
+                                         AVSEEK_FLAG_BACKWARD);
+  if (result < 0) return false;
+  EmptyQueues();
+  lastPosition_ = 0;
   return true;
 }
 
@@ -612,6 +650,7 @@ bool DecoderContext::ReadToKeyAtOrBefore(const Stream& primary, int64_t target) 
   if (!packet) return false;
   while (!video_.queue.Full() && !audio_.queue.Full() &&
          av_read_frame(format_, packet.get()) >= 0) {
+    MakeContinuous(packet.get());
     QueuePacket(packet.get());
     const bool ours = packet->stream_index == primary.stream->index;
     const bool key = packet->flags & AV_PKT_FLAG_KEY;
@@ -648,9 +687,14 @@ int64_t DecoderContext::ClampToLength(int64_t time) const {
   return length_ >= 0 && time > length_ ? length_ : time;
 }
 
-// The file's length: the container's, else the longest of its decoded
-// streams', else the estimate made when it was opened.
+// The file's length: the measured one where FFmpeg's may be wrong, else
+// the container's, else the longest of its decoded streams', else the
+// estimate made when it was opened.
 void DecoderContext::RecordLength() {
+  if (timeline_.Length() >= 0) {
+    length_ = av_rescale(timeline_.Length(), QELO_TIME_UNITS_PER_SECOND, AV_TIME_BASE);
+    return;
+  }
   if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0) {
     length_ = av_rescale(format_->duration, QELO_TIME_UNITS_PER_SECOND, AV_TIME_BASE);
     return;

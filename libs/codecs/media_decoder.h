@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ffmpeg_ptr.h"
+#include "file_timeline.h"
 #include "packet_queue.h"
 #include "picture_scaler.h"
 #include "qelo/media.h"
@@ -63,7 +64,9 @@ class DecoderContext {
     explicit Stream(int maxPackets) : queue(maxPackets) {}
     AVStream* stream = nullptr;
     CodecContextPtr codec;
-    int64_t startTime = 0;  // in the stream's time base; 0 when unknown
+    // Where the stream's times count from, in its own base: the pictures'
+    // start time (0 when unknown), also for the sound of a file with pictures.
+    int64_t startTime = 0;
     PacketQueue queue;      // guarded by decoderLock_
     bool waiting = false;   // its reader waits for a packet; guarded by decoderLock_
     bool drainSent = false;  // end of input was sent to the decoder
@@ -90,12 +93,12 @@ class DecoderContext {
 
   // Opening.
   bool OpenInput(const std::string& path);
+  std::vector<AVStream*> StreamsInOrderOfChoice() const;
   bool OpenDecoder(Stream& side, AVStream* stream, const char* noDecoder, const char* openFailed);
   bool OpenVideoStream(AVStream* stream);
   bool OpenAudioStream(AVStream* stream);
   bool CheckVideoLength(const std::string& path);
   void DescribeStreams(MediaInfo* info) const;
-  void PrepareDisplaySize();
 
   // Reader thread.
   void ReadPackets();
@@ -107,12 +110,19 @@ class DecoderContext {
   void WakeEveryWaiter();
   bool MustWaitForRoom();
   void QueuePacket(const AVPacket* packet);
-  // A time (100-ns units from the stream's start) in the stream's own base.
+  // A time (100-ns units from the stream's start) in the stream's own base,
+  // rounded down: the stamp of what is shown at that time. A time a hair
+  // before a stamp (the bridge hands stamps out truncated to 100 ns)
+  // counts as at it.
   static int64_t StreamTime(const Stream& side, int64_t time);
   // Where decoding of a stream resumes for a seek to `time`, in its base.
   int64_t ResumeTime(const Stream& side, int64_t time) const;
   bool SeekInsideQueues(Stream& primary, int64_t time);
   bool SeekDemuxerToKey(Stream& primary, int64_t time);
+  bool SeekDemuxerTo(const Stream& primary, int64_t aim);
+  bool SeekToFileStart(const Stream& primary);
+  // After a packet is read: its stamps on the file's continuous clock.
+  void MakeContinuous(AVPacket* packet);
   int64_t SeekLead() const;
   bool ReadToKeyAtOrBefore(const Stream& primary, int64_t target);
   // Puts a flush marker carrying the target first in each stream's queue.
@@ -168,6 +178,22 @@ class DecoderContext {
   void ReleaseHeldPictures();
   bool DecodeNextPicture();
   void SynchroniseVideo();
+  // What the display size is worked out from: the decoded size and the
+  // sample aspect (1:1 when unknown).
+  struct PictureShape {
+    PictureShape(int w, int h, AVRational a) : width(w), height(h), aspect(a) {
+      if (aspect.num <= 0 || aspect.den <= 0) aspect = AVRational{1, 1};
+    }
+    PictureShape() = default;
+    int width = 0, height = 0;
+    AVRational aspect{1, 1};
+    bool operator==(const PictureShape& o) const {
+      return width == o.width && height == o.height && av_cmp_q(aspect, o.aspect) == 0;
+    }
+  };
+  void LayOut(const PictureShape& shape);
+  bool FitInto(int64_t width, int64_t height, int* fitWidth, int* fitHeight) const;
+  void FollowPictureShape();
   void DeliveredSize(int* width, int* height) const;
   bool EnsureScaledPicture(int width, int height);
   bool TakesScalerRows(const uint8_t* pixels, int width) const;
@@ -205,6 +231,9 @@ class DecoderContext {
   Stream audio_{4096};
   win::Thread reader_;
 
+  FileTimeline timeline_;
+  int64_t lastPosition_ = 0;  // byte of the last packet read; guarded by decoderLock_
+
   bool lengthEstimated_ = false;
   int64_t estimatedLength_ = 0;  // whole seconds
   int64_t length_ = -1;          // of the whole file in 100-ns units; -1 when unknown
@@ -220,6 +249,9 @@ class DecoderContext {
   // While reading up to a seek's target: the last picture at or before it,
   // and the first one after it, handed out on the call after.
   HeldPicture atTarget_, afterTarget_;
+  PictureShape laidOut_;
+  int askedWidth_ = 0, askedHeight_ = 0;  // the size asked for; 0 x 0: none
+  int deliveredWidth_ = 0, deliveredHeight_ = 0;  // of the last frame handed out
   int outputWidth_ = 0, outputHeight_ = 0;  // 0 x 0: frames come at the display size
   double frameTime_ = 0, videoClock_ = 0;
   // Set by a seek's flush marker until the next picture comes out.

@@ -35,6 +35,61 @@ void CopyTurned(const uint8_t* from, int fromStride, int width, int height, int 
 
 }  // namespace
 
+// The display width follows the sample aspect, rounded to the nearest
+// pixel; an aspect that would make a picture no frame can hold (narrower
+// than a pixel, or wider than FFmpeg or a frame's byte count allows) is
+// ignored, and the coded size is shown. The display size is the upright
+// one; frames come fitted into the asked size when one was asked.
+void DecoderContext::LayOut(const PictureShape& shape) {
+  laidOut_ = shape;
+  const AVRational aspect = shape.aspect;
+  displayHeight_ = shape.height;
+  displayWidth_ = shape.width;
+  if (aspect.num != 0 && aspect.den != 0 && shape.height > 0) {
+    const long double stretched =
+        std::round(static_cast<long double>(shape.width) * aspect.num / aspect.den);
+    if (stretched >= 1 && stretched <= INT32_MAX &&
+        FrameBytes(static_cast<int>(stretched), shape.height) > 0)
+      displayWidth_ = static_cast<int>(stretched);
+    else
+      gLog.Write("sample aspect %d:%d ignored: the picture would be too %s...", aspect.num,
+                 aspect.den, stretched < 1 ? "narrow" : "wide");
+  }
+  if (turn_ == 90 || turn_ == 270) std::swap(displayWidth_, displayHeight_);
+  outputWidth_ = outputHeight_ = 0;
+  const bool asked = askedWidth_ > 0 && askedHeight_ > 0;
+  if (asked && (askedWidth_ != displayWidth_ || askedHeight_ != displayHeight_))
+    FitInto(askedWidth_, askedHeight_, &outputWidth_, &outputHeight_);
+}
+
+// The largest size inside width x height with the display's aspect; false
+// for one no frame can hold.
+bool DecoderContext::FitInto(int64_t width, int64_t height, int* fitWidth, int* fitHeight) const {
+  if (displayWidth_ <= 0 || displayHeight_ <= 0) return false;
+  int64_t w = width, h = height;
+  if (width * displayHeight_ < displayWidth_ * height)
+    h = width * displayHeight_ / displayWidth_;
+  else
+    w = displayWidth_ * height / displayHeight_;
+  w = std::max<int64_t>(w, 1);
+  h = std::max<int64_t>(h, 1);
+  if (w > INT32_MAX || h > INT32_MAX || FrameBytes(int(w), int(h)) == 0) return false;
+  *fitWidth = static_cast<int>(w);
+  *fitHeight = static_cast<int>(h);
+  return true;
+}
+
+// A stream may change its picture size (or aspect) mid-way, as a recorder
+// switching between standard and high definition does: the picture is
+// laid out again, fitted into the asked size with its own aspect.
+void DecoderContext::FollowPictureShape() {
+  const PictureShape shape{picture_->width, picture_->height,
+                           av_guess_sample_aspect_ratio(format_, video_.stream, picture_.get())};
+  if (shape == laidOut_ || shape.width <= 0 || shape.height <= 0) return;
+  LayOut(shape);
+  gLog.Write("picture size changed to %dx%d; laid out again...", shape.width, shape.height);
+}
+
 void DecoderContext::DeliveredSize(int* width, int* height) const {
   const bool resized = outputWidth_ > 0 && outputHeight_ > 0;
   *width = resized ? outputWidth_ : displayWidth_;
@@ -57,27 +112,26 @@ int DecoderContext::VideoBufferSize() {
 int DecoderContext::Resize(int32_t* width, int32_t* height) {
   std::lock_guard<std::mutex> lock(videoLock_);
   const int64_t w = *width, h = *height;
-  const bool isDisplaySize = w == displayWidth_ && h == displayHeight_;
-  if (w <= 0 || h <= 0 || isDisplaySize || !video_.Decodes() || displayWidth_ <= 0 ||
-      displayHeight_ <= 0) {
+  if (w <= 0 || h <= 0 || !video_.Decodes() || displayWidth_ <= 0 || displayHeight_ <= 0) {
+    askedWidth_ = askedHeight_ = 0;
     outputWidth_ = outputHeight_ = 0;  // frames come at the display size
     return 1;
   }
+  if (w == displayWidth_ && h == displayHeight_) {
+    // Frames come at the display size, as long as the picture keeps it.
+    askedWidth_ = *width, askedHeight_ = *height;
+    outputWidth_ = outputHeight_ = 0;
+    return 1;
+  }
   if (w == outputWidth_ && h == outputHeight_) return 1;
-  // Fit inside the asked size, keeping the display aspect.
-  int64_t fitW = w, fitH = h;
-  if (w * displayHeight_ < displayWidth_ * h)
-    fitH = w * displayHeight_ / displayWidth_;
-  else
-    fitW = displayWidth_ * h / displayHeight_;
-  fitW = std::max<int64_t>(fitW, 1);
-  fitH = std::max<int64_t>(fitH, 1);
-  if (fitW > INT32_MAX || fitH > INT32_MAX || FrameBytes(int(fitW), int(fitH)) == 0) {
+  int fitWidth = 0, fitHeight = 0;
+  if (!FitInto(w, h, &fitWidth, &fitHeight)) {
     gLog.Write("output size %dx%d too large for a frame...", *width, *height);
     return 0;
   }
-  outputWidth_ = static_cast<int>(fitW);
-  outputHeight_ = static_cast<int>(fitH);
+  askedWidth_ = *width, askedHeight_ = *height;
+  outputWidth_ = fitWidth;
+  outputHeight_ = fitHeight;
   *width = outputWidth_;
   *height = outputHeight_;
   return 1;
@@ -96,11 +150,18 @@ int DecoderContext::GetNextVideoFrame(VideoFrame* frame) {
   if (!video_.Decodes()) return fail("no video stream exist....");
   std::lock_guard<std::mutex> lock(videoLock_);
   if (!DecodePictureAtTarget()) return fail("no more video frame exist...");
+  FollowPictureShape();
   int width, height;
   DeliveredSize(&width, &height);
+  // A picture laid out larger than the caller's buffer (its size changed
+  // mid-way) comes fitted into the size delivered last, aspect kept; the
+  // caller learns the new size from QeloGetVideoBuffersize for the next one.
+  if (FrameBytes(width, height) > frame->bufferSize && deliveredWidth_ > 0)
+    FitInto(deliveredWidth_, deliveredHeight_, &width, &height);
   const int bytes = FrameBytes(width, height);
   if (bytes == 0) return fail("video frame size out of range...");
   if (frame->bufferSize < bytes) return fail("video frame buffer too small...");
+  deliveredWidth_ = width, deliveredHeight_ = height;
   ScalePicture(frame->pixels, width, height);
   std::memset(frame->pixels + bytes, 0, frame->bufferSize - bytes);
   frame->width = width;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "convertor_log.h"
 #include "win/codepage.h"
@@ -12,6 +13,9 @@ namespace {
 
 constexpr int64_t kFillerFrameDuration = 500000;  // half a second
 constexpr int64_t kUnitsPerSecond = QELO_TIME_UNITS_PER_SECOND;
+// How far a chunk's time may stray from where its entry's sound stands
+// before the sound is moved to it (silence put in, or sound cut off).
+constexpr int64_t kSoundSlack = 50000;  // 5 ms
 
 int Next(int index, int slots) { return (index + 1) % slots; }
 
@@ -20,6 +24,7 @@ int Next(int index, int slots) { return (index + 1) % slots; }
 SourceWorker::SourceWorker(const WorkGroup& group, DecoderApi& decoder, EffectBandPool* bandPool)
     : group_(group),
       decoder_(decoder),
+      timeline_(group),
       bytesPerSecond_(BytesPerSecond(group.format)),
       sampleFrameBytes_(BytesPerSampleFrame(group.format)),
       bandPool_(bandPool),
@@ -54,13 +59,11 @@ void SourceWorker::UnloadMedia() {
 }
 
 void SourceWorker::ReadSources() {
-  int64_t offset = 0;
   for (int k = 0; k < group_.sourceCount && !stopFlag_; ++k) {
-    if (!ReadSource(k, offset)) {
+    if (!ReadSource(k)) {
       Fail();
       return;
     }
-    offset += EntryLength(*group_.sources[k]);
   }
   FinishReading();
 }
@@ -76,7 +79,7 @@ void SourceWorker::FinishReading() {
   dataEvent_.Set();
 }
 
-bool SourceWorker::ReadSource(int index, int64_t offset) {
+bool SourceWorker::ReadSource(int index) {
   const SourceEntry& source = *group_.sources[index];
   UnloadMedia();
   mediaHandle_ = decoder_.Load(source.path);
@@ -87,20 +90,23 @@ bool SourceWorker::ReadSource(int index, int64_t offset) {
   const bool trimmed = source.trimEnabled == 1;
   {
     win::CriticalSectionLock hold(lock_);
+    readingEntry_ = index;
     videoEnded_ = !HasVideo(group_.format);
-    audioEnded_ = false;
+    // A group without sound decodes none.
+    audioEnded_ = !HasAudio(group_.format);
     if (!videoEnded_) {
       outputWidth_ = group_.format.width;
       outputHeight_ = group_.format.height;
       decoder_.ResizeVideo(&outputWidth_, &outputHeight_, mediaHandle_);
     }
+    dataEvent_.Set();  // the entries before this one are over
   }
   if (HasVideo(group_.format) && trimmed && source.trimStart > 0) decoder_.Seek(source.trimStart, mediaHandle_);
   // A group without sound asks no PCM format (its rate and channels may be 0).
   if (HasAudio(group_.format))
     decoder_.Resample(group_.format.sampleRate, group_.format.bitsPerSample, group_.format.channels, mediaHandle_);
 
-  const int64_t shift = offset - (trimmed ? source.trimStart : 0);
+  const int64_t shift = timeline_.Start(index) - (trimmed ? source.trimStart : 0);
   StreamRead video, audio;
   while (WaitForWork()) {
     bool wantVideo, wantAudio;
@@ -112,12 +118,12 @@ bool SourceWorker::ReadSource(int index, int64_t offset) {
     // Packets queued for a stream that has ended are thrown away.
     if (videoEnded_) decoder_.FlushVideo(mediaHandle_);
     if (audioEnded_) decoder_.FlushAudio(mediaHandle_);
-    if (wantVideo) ReadVideoFrame(source, offset, shift, &video);
-    // The group's last source, when it has no pictures, gets filler frames
-    // as long as its sound (an earlier one's run until the next source).
+    if (wantVideo) ReadVideoFrame(index, shift, &video);
+    // The group's last source, when it has no pictures and runs on past its
+    // entry, gets filler frames as long as its sound.
     const bool picturesFollowSound =
-        HasVideo(group_.format) && video.answeredEnd && !video.delivered && index == group_.sourceCount - 1;
-    if (wantAudio) ReadAudioChunk(source, offset, shift, picturesFollowSound, &audio);
+        HasVideo(group_.format) && video.answeredEnd && !video.delivered && timeline_.RunsOn(index);
+    if (wantAudio) ReadAudioChunk(index, shift, picturesFollowSound, &audio);
     if (videoEnded_ && audioEnded_) return ReadToItsEnd(source, video, audio);
   }
   return true;  // stopped
@@ -152,60 +158,69 @@ bool SourceWorker::WaitForWork() {
 }
 
 // The slot at videoWrite_ is the reader's own until it is counted, so the
-// decoding and compositing run without the lock.
-void SourceWorker::ReadVideoFrame(const SourceEntry& source, int64_t offset, int64_t shift, StreamRead* read) {
+// decoding and compositing run without the lock. A frame shown before its
+// entry starts (only its display interval's end reaches into the entry: the
+// one shown at a trim start) is kept; one that ends before is dropped.
+void SourceWorker::ReadVideoFrame(int entry, int64_t shift, StreamRead* read) {
+  const SourceEntry& source = *group_.sources[entry];
   OwnedFrame& slot = videoRing_[videoWrite_];
   slot.Reserve(decoder_.VideoBufferSize(mediaHandle_));
   if (!slot.frame.pixels || !decoder_.NextVideoFrame(&slot.frame, mediaHandle_)) {
     read->answeredEnd = true;
-    EndStream(&videoEnded_, &videoEnd_, offset + EntryLength(source));
+    EndStream(&videoEnded_);
     return;
   }
   read->delivered = true;
-  const bool pastTrimEnd = source.trimEnabled == 1 && slot.frame.pts >= source.trimEnd;
   slot.frame.pts += shift;
   slot.frame.nextPts += shift;
-  const bool keep = slot.frame.pts >= 0;
+  const int64_t start = timeline_.Start(entry);
+  const bool keep = slot.frame.nextPts > start || slot.frame.pts >= start;
   if (keep) CompositeFrame(source, &slot.frame, &cropFrame_, &imageCache_, bandPool_);
-  Publish(keep, pastTrimEnd, &videoEnded_, &videoWrite_, &videoCount_, VIDEO_RING_SLOTS);
+  videoEntry_[videoWrite_] = entry;
+  Publish(keep, PastEntryEnd(entry, slot.frame.pts), &videoEnded_, &videoWrite_, &videoCount_, VIDEO_RING_SLOTS);
 }
 
-void SourceWorker::ReadAudioChunk(const SourceEntry& source, int64_t offset, int64_t shift, bool picturesFollowSound,
-                                  StreamRead* read) {
+// A chunk that ends before its entry starts is dropped; the fetch cuts the
+// others to the entry.
+void SourceWorker::ReadAudioChunk(int entry, int64_t shift, bool picturesFollowSound, StreamRead* read) {
   AudioFrame& slot = (*audioRing_)[audioWrite_];
   if (!decoder_.NextAudioChunk(&slot, mediaHandle_)) {
     read->answeredEnd = true;
-    EndStream(&audioEnded_, &audioEnd_, offset + EntryLength(source));
+    EndStream(&audioEnded_);
     return;
   }
   read->delivered = true;
-  const bool pastTrimEnd = source.trimEnabled == 1 && slot.pts >= source.trimEnd;
   slot.pts += shift;
-  const bool keep = slot.pts >= 0;
-  if (keep && picturesFollowSound && bytesPerSecond_ > 0) {
+  const int64_t end = slot.pts + int64_t(slot.byteCount) * kUnitsPerSecond / std::max(bytesPerSecond_, 1);
+  const bool keep = end > timeline_.Start(entry);
+  if (keep && picturesFollowSound) {
     win::CriticalSectionLock hold(lock_);
-    videoEnd_ = std::max(videoEnd_, slot.pts + int64_t(slot.byteCount) * kUnitsPerSecond / bytesPerSecond_);
+    soundOnlyEnd_ = std::max(soundOnlyEnd_, end);
   }
-  Publish(keep, pastTrimEnd, &audioEnded_, &audioWrite_, &audioCount_, AUDIO_RING_SLOTS);
+  audioEntry_[audioWrite_] = entry;
+  Publish(keep, PastEntryEnd(entry, slot.pts), &audioEnded_, &audioWrite_, &audioCount_, AUDIO_RING_SLOTS);
 }
 
-void SourceWorker::EndStream(bool* ended, int64_t* end, int64_t at) {
+bool SourceWorker::PastEntryEnd(int entry, int64_t timelineTime) const {
+  return !timeline_.RunsOn(entry) && timelineTime >= timeline_.End(entry);
+}
+
+void SourceWorker::EndStream(bool* ended) {
   win::CriticalSectionLock hold(lock_);
-  *end = at;
   *ended = true;
   dataEvent_.Set();
 }
 
 // Counts the slot just filled when it is kept; a frame or chunk at or past
-// the trim end is the stream's last.
-void SourceWorker::Publish(bool keep, bool pastTrimEnd, bool* ended, int* write, int* count, int slots) {
+// its entry's end is the stream's last.
+void SourceWorker::Publish(bool keep, bool pastEnd, bool* ended, int* write, int* count, int slots) {
   win::CriticalSectionLock hold(lock_);
-  if (pastTrimEnd) *ended = true;
+  if (pastEnd) *ended = true;
   if (keep) {
     *write = Next(*write, slots);
     ++*count;
   }
-  if (keep || pastTrimEnd) dataEvent_.Set();
+  if (keep || pastEnd) dataEvent_.Set();
 }
 
 bool SourceWorker::ReaderWaitsForSpace() const {
@@ -213,22 +228,32 @@ bool SourceWorker::ReaderWaitsForSpace() const {
   return (videoEnded_ || videoCount_ == VIDEO_RING_SLOTS) && (audioEnded_ || audioCount_ == AUDIO_RING_SLOTS);
 }
 
-// With the ring empty: nothing after a stop; filler frames where the
-// source's video ended before its entry did, up to the entry's end (not at
-// it: a frame there would show past the entry), also when that source was
-// the last one read, so what is handed out never depends on how far the
-// reader got meanwhile; then the next source's frames, or nothing once
-// every source was read.
+bool SourceWorker::PicturesOver(int entry) const {
+  return readingOver_ || readingEntry_ > entry || (readingEntry_ == entry && videoEnded_);
+}
+
+bool SourceWorker::SoundOver(int entry) const {
+  return readingOver_ || readingEntry_ > entry || (readingEntry_ == entry && audioEnded_);
+}
+
+// Where the frames and filler go follows from the timeline alone, never
+// from how far the reader got: the entry shown at `t` serves its own
+// frames; frames of earlier entries are past; a frame of a later entry
+// waits for its entry's start (filler frames until then); an entry whose
+// source has no picture left gets filler frames up to its end (not at it: a
+// frame there would show past the entry). Nothing after a stop.
 Fetch SourceWorker::FetchVideoFrame(int64_t t, OwnedFrame* target) {
   if (!HasVideo(group_.format)) return Fetch::None;
+  const int entry = timeline_.EntryAt(t);
   std::unique_lock<win::CriticalSection> hold(lock_);
   for (;;) {
-    while (videoCount_ > 0 && t >= videoRing_[videoRead_].frame.nextPts) {
+    while (videoCount_ > 0 && (videoEntry_[videoRead_] < entry ||
+                               (videoEntry_[videoRead_] == entry && t >= videoRing_[videoRead_].frame.nextPts))) {
       videoRead_ = Next(videoRead_, VIDEO_RING_SLOTS);
       --videoCount_;
       spaceEvent_.Set();
     }
-    if (videoCount_ > 0) {
+    if (videoCount_ > 0 && videoEntry_[videoRead_] == entry) {
       // The frame stays: it serves every time inside its display interval.
       CopyFrame(videoRing_[videoRead_].frame, target);
       return Fetch::Got;
@@ -237,7 +262,9 @@ Fetch SourceWorker::FetchVideoFrame(int64_t t, OwnedFrame* target) {
       dataEvent_.Set();
       return Fetch::None;
     }
-    if (videoEnded_ && t < videoEnd_) {
+    const int64_t fillerEnd = timeline_.RunsOn(entry) ? std::max(timeline_.End(entry), soundOnlyEnd_)
+                                                      : timeline_.End(entry);
+    if ((videoCount_ > 0 || PicturesOver(entry)) && t < fillerEnd) {
       GiveFillerFrame(t, target);
       return Fetch::Filler;
     }
@@ -280,48 +307,91 @@ void SourceWorker::GiveFillerFrame(int64_t t, OwnedFrame* target) const {
   target->frame.nextPts = t + kFillerFrameDuration;
 }
 
-// As for video: silence covers a source's sound that ended before its entry.
+// The sound at the group's sample `soundSamples_` belongs to one entry; its
+// chunks are placed where their times put them, and where nothing of the
+// entry's own sound lies, silence goes: before its first chunk, between
+// chunks apart by more than a slack, after its last one up to its end. A
+// chunk's part before where the sound stands, or past its entry's end, is
+// cut off. The untrimmed last entry's sound runs on as far as its source's.
+// What is handed out so follows from the sources and the timeline alone.
 Fetch SourceWorker::FetchAudioChunk(AudioFrame* target) {
+  if (!HasAudio(group_.format) || bytesPerSecond_ <= 0) return Fetch::None;
   std::unique_lock<win::CriticalSection> hold(lock_);
   for (;;) {
-    if (audioCount_ > 0) {
-      const AudioFrame& oldest = (*audioRing_)[audioRead_];
-      std::memset(target, 0, sizeof *target);
-      target->byteCount = oldest.byteCount;
-      target->pts = oldest.pts;
-      std::memcpy(target->data, oldest.data, size_t(std::clamp(oldest.byteCount, 0, QELO_AUDIO_FRAME_BYTES)));
-      if (bytesPerSecond_ > 0) audioClock_ += int64_t(oldest.byteCount) * kUnitsPerSecond / bytesPerSecond_;
-      audioRead_ = Next(audioRead_, AUDIO_RING_SLOTS);
-      --audioCount_;
-      spaceEvent_.Set();
-      return Fetch::Got;
-    }
     if (stopFlag_) {
       dataEvent_.Set();
       return Fetch::None;
     }
-    if (audioEnded_) {
-      if (GiveSilence(target)) return Fetch::Filler;
-    } else {
-      spaceEvent_.Set();
+    const int entry = timeline_.EntryAtSample(soundSamples_);
+    const int64_t end = timeline_.SampleAt(timeline_.End(entry));
+    if (soundSamples_ >= end && !timeline_.RunsOn(entry)) return Fetch::None;
+    if (audioCount_ > 0) {
+      if (const std::optional<Fetch> placed = PlaceOldestChunk(entry, target)) return *placed;
+      continue;
     }
-    if (readingOver_) return Fetch::None;
+    if (SoundOver(entry)) {
+      if (soundSamples_ >= end) return Fetch::None;  // the last entry's sound ran on to its source's end
+      GiveSilence(end - soundSamples_, target);
+      return Fetch::Filler;
+    }
+    spaceEvent_.Set();
     if (!WaitForData(hold)) return Fetch::Later;
   }
 }
 
-// Up to one second of silence, in whole sample frames so that the PCM stays
-// aligned for the rest of the output.
-bool SourceWorker::GiveSilence(AudioFrame* target) {
-  if (audioClock_ >= audioEnd_ || bytesPerSecond_ <= 0) return false;
-  int64_t bytes = std::min<int64_t>((audioEnd_ - audioClock_) * bytesPerSecond_ / kUnitsPerSecond, bytesPerSecond_);
-  bytes = std::min<int64_t>(bytes, QELO_AUDIO_FRAME_BYTES);
-  bytes -= bytes % sampleFrameBytes_;
-  if (bytes <= 0) return false;
-  std::memset(target->data, 0, sizeof target->data);
-  target->byteCount = int32_t(bytes);
-  audioClock_ += bytes * kUnitsPerSecond / bytesPerSecond_;
-  return true;
+std::optional<Fetch> SourceWorker::PlaceOldestChunk(int entry, AudioFrame* target) {
+  const AudioFrame& chunk = (*audioRing_)[audioRead_];
+  const int chunkEntry = audioEntry_[audioRead_];
+  if (chunkEntry < entry) {
+    DropOldestChunk();
+    return std::nullopt;
+  }
+  if (chunkEntry > entry) {
+    // The entry's own sound is over: silence up to the next entry's.
+    GiveSilence(timeline_.SampleAt(timeline_.Start(chunkEntry)) - soundSamples_, target);
+    return Fetch::Filler;
+  }
+  int64_t at = timeline_.SampleAt(chunk.pts);
+  // Within an entry the chunks follow one another; their times (rounded by
+  // the container, moved by a resampler's delay) may stray by a little.
+  if (soundEntry_ == entry && std::llabs(at - soundSamples_) <= timeline_.SampleAt(kSoundSlack)) at = soundSamples_;
+  const int64_t cut = timeline_.RunsOn(entry) ? INT64_MAX : timeline_.SampleAt(timeline_.End(entry));
+  if (at > soundSamples_) {
+    GiveSilence(std::min(at, cut) - soundSamples_, target);
+    return Fetch::Filler;
+  }
+  const int64_t skip = soundSamples_ - at;
+  const int64_t count = std::min(chunk.byteCount / sampleFrameBytes_ - skip, cut - soundSamples_);
+  if (count > 0) CopySamples(chunk, skip, count, target);
+  DropOldestChunk();
+  if (count <= 0) return std::nullopt;
+  soundEntry_ = entry;
+  return Fetch::Got;
+}
+
+void SourceWorker::CopySamples(const AudioFrame& from, int64_t skip, int64_t count, AudioFrame* target) {
+  std::memset(target, 0, sizeof *target);
+  std::memcpy(target->data, from.data + skip * sampleFrameBytes_, size_t(count * sampleFrameBytes_));
+  target->byteCount = int32_t(count * sampleFrameBytes_);
+  target->pts = timeline_.TimeOfSample(soundSamples_);
+  soundSamples_ += count;
+}
+
+// Up to one second of silence (in whole sample frames, so that the PCM stays
+// aligned for the rest of the output).
+void SourceWorker::GiveSilence(int64_t samples, AudioFrame* target) {
+  const int64_t most = std::min<int64_t>(bytesPerSecond_, QELO_AUDIO_FRAME_BYTES) / sampleFrameBytes_;
+  samples = std::clamp<int64_t>(samples, 1, most);
+  std::memset(target, 0, sizeof *target);
+  target->byteCount = int32_t(samples * sampleFrameBytes_);
+  target->pts = timeline_.TimeOfSample(soundSamples_);
+  soundSamples_ += samples;
+}
+
+void SourceWorker::DropOldestChunk() {
+  audioRead_ = Next(audioRead_, AUDIO_RING_SLOTS);
+  --audioCount_;
+  spaceEvent_.Set();
 }
 
 void SourceWorker::DiscardOldestVideoFrame() {
@@ -334,10 +404,7 @@ void SourceWorker::DiscardOldestVideoFrame() {
 
 void SourceWorker::DiscardOldestAudioChunk() {
   win::CriticalSectionLock hold(lock_);
-  if (audioCount_ == 0) return;
-  audioRead_ = Next(audioRead_, AUDIO_RING_SLOTS);
-  --audioCount_;
-  spaceEvent_.Set();
+  if (audioCount_ > 0) DropOldestChunk();
 }
 
 }  // namespace qelo::convertor

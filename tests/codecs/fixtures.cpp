@@ -154,6 +154,17 @@ std::vector<ContainerClip> SeekClips() {
   };
 }
 
+std::string JoinedBytes(const std::vector<std::string>& parts, const std::string& name) {
+  const std::string path = FixturePath(name);
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& part : parts) {
+    std::ifstream in(part, std::ios::binary);
+    if (part.empty() || !in) return "";
+    out << in.rdbuf();
+  }
+  return out ? path : "";
+}
+
 std::string Truncated(const std::string& source, long bytes, const std::string& name) {
   std::ifstream in(source, std::ios::binary);
   std::string head(static_cast<size_t>(bytes), '\0');

@@ -53,6 +53,10 @@ std::vector<ContainerClip> ContainerClips();
 // usual in it; Ogg twice, with and without pictures.
 std::vector<ContainerClip> SeekClips();
 
+// `parts` one after another, byte for byte, as the suite's own file `name`
+// (recordings joined as cameras and tuners write them).
+std::string JoinedBytes(const std::vector<std::string>& parts, const std::string& name);
+
 // The first `bytes` bytes of `source`, as the suite's own file `name`.
 std::string Truncated(const std::string& source, long bytes, const std::string& name);
 // `bytes` pseudo-random bytes (the same for one seed) as the file `name`.

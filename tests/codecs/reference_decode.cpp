@@ -76,15 +76,16 @@ ReferenceTimes ProbeReferenceTimes(const std::string& path) {
     if (type == "video" && video.empty()) video = index;
     if (type == "audio" && audio.empty()) audio = index;
   }
+  const int64_t soundOrigin = streamStart[video.empty() ? audio : video];
   bool soundSeen = false;
   for (const ProbeLine& line : lines) {
     if (line.section != "frame") continue;
     const std::string index = line.fields.at("stream_index");
-    const int64_t time = line.Time("best_effort_timestamp_time") - streamStart[index];
-    if (index == video) times.pictures.push_back(time);
-    if (index == audio && !soundSeen) times.firstSound = time, soundSeen = true;
+    const int64_t time = line.Time("best_effort_timestamp_time");
+    if (index == video) times.pictures.push_back(time - streamStart[index]);
+    if (index == audio && !soundSeen) times.firstSound = time - soundOrigin, soundSeen = true;
   }
-  if (!audio.empty()) times.soundStartInFile = streamStart[audio] - fileStart;
+  if (!audio.empty()) times.soundOriginInFile = soundOrigin - fileStart;
   times.ok = true;
   return times;
 }
@@ -112,7 +113,7 @@ std::vector<int16_t> ReferenceSound(const std::string& path, int rate,
       Decode(path, {"-map", "0:a:0", "-af", "aresample=async=1:first_pts=0", "-ac", "1", "-ar",
                     std::to_string(rate), "-f", "s16le"});
   const auto skipped =
-      static_cast<size_t>(std::max<int64_t>(0, times.soundStartInFile * rate / kUnitsPerSecond));
+      static_cast<size_t>(std::max<int64_t>(0, times.soundOriginInFile * rate / kUnitsPerSecond));
   std::vector<int16_t> samples;
   for (size_t i = skipped; 2 * i + 1 < bytes.size(); ++i)
     samples.push_back(static_cast<int16_t>(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8));

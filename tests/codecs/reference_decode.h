@@ -8,15 +8,17 @@
 
 namespace qelo::test {
 
-// Times in 100-ns units, each from its own stream's start (ffprobe).
+// Times in 100-ns units (ffprobe), counted as the bridge counts them: the
+// pictures from the video stream's start, and the sound from there too in a
+// file with pictures (from its own stream's start in a file without).
 struct ReferenceTimes {
   bool ok = false;
   // The first video stream's decoded pictures, in order.
   std::vector<int64_t> pictures;
   // The first audio stream's first decoded samples.
   int64_t firstSound = 0;
-  // How much later the first audio stream starts than the file.
-  int64_t soundStartInFile = 0;
+  // How much later than the file's start the sound's times count from.
+  int64_t soundOriginInFile = 0;
 };
 ReferenceTimes ProbeReferenceTimes(const std::string& path);
 
@@ -27,8 +29,8 @@ std::vector<std::vector<uint8_t>> ReferencePictures(const std::string& path, int
                                                     int height, const std::string& filter = "");
 
 // The first audio stream as mono signed 16-bit samples at `rate`, placed by
-// their time stamps: sample i lies at i / rate from the stream's start
-// (ffmpeg). `times` tells where the stream starts in the file.
+// their time stamps: sample i lies at i / rate from where the sound's times
+// count from (ffmpeg). `times` tells where that is in the file.
 std::vector<int16_t> ReferenceSound(const std::string& path, int rate, const ReferenceTimes& times);
 
 // Mean absolute difference of a picture's bytes from a reference picture's

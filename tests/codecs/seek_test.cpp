@@ -303,5 +303,69 @@ TEST(SeekLanding, EveryContainerResumesAtTheTarget) {
   }
 }
 
+// Seeks one after another on one handle, each to a target between two
+// pictures, and the first seek of a fresh handle: each hands out the
+// picture shown at its target first, by its time and by its pixels (small
+// pictures of neighbouring times may be alike). The
+// targets lie just after a picture (where a stamp rounded to the nearest
+// tick would name the next one) and just before the next (where a
+// demultiplexer that searches the file by time may land past the key frame
+// it needs): in a transport stream whose key frames are 4 s apart with
+// B-frames, and in Ogg Theora and AVI MJPEG, whose stamps count frames.
+TEST(SeekLanding, EverySeekHandsOutThePictureShownAtItsTarget) {
+  InitializeCodecsForTests();
+  const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=5", "-f",
+                                            "lavfi", "-i", "sine=duration=5"};
+  auto clip = [&](const std::string& name, const std::vector<std::string>& codecs) {
+    std::vector<std::string> args = picture;
+    args.insert(args.end(), codecs.begin(), codecs.end());
+    return Fixture(name, args);
+  };
+  struct Case {
+    const char* label;
+    std::string path;
+    std::vector<int64_t> targetsInMs;
+  } cases[] = {
+      {"MPEG-TS, key frames 4 s apart, B-frames",
+       clip("keys-4s.ts", {"-c:v", "libx264", "-g", "100", "-bf", "2", "-pix_fmt", "yuv420p", "-c:a", "mp2"}),
+       {1960, 1973, 1999, 3960, 3986, 3999, 1434, 2995, 4417, 1970}},
+      {"Ogg Theora", clip("frames.ogg", {"-c:v", "libtheora", "-c:a", "libvorbis"}),
+       {500, 1434, 1470, 2030, 1999, 1025, 3261, 262, 4777, 2519, 1434}},
+      {"AVI MJPEG", clip("frames.avi", {"-c:v", "mjpeg", "-c:a", "pcm_s16le"}),
+       {500, 1434, 1470, 2030, 1999, 1025, 3261, 262, 4777, 2519, 1434}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_FALSE(c.path.empty());
+    const ReferenceTimes times = ProbeReferenceTimes(c.path);
+    const auto pictures = ReferencePictures(c.path, 64, 48);
+    ASSERT_EQ(pictures.size(), times.pictures.size());
+    auto shownAt = [&](int64_t target) {
+      size_t shown = 0;
+      while (shown + 1 < times.pictures.size() && times.pictures[shown + 1] <= target) ++shown;
+      return shown;
+    };
+    OwnedFrame frame(64 * 48 * 4);
+    auto check = [&](int handle, int64_t target) {
+      SCOPED_TRACE(target);
+      ASSERT_EQ(QeloSeekMediaFile(target, handle), 1);
+      ASSERT_EQ(QeloGetNextVideoFrame(&frame.frame, handle), 1);
+      const size_t shown = shownAt(target);
+      EXPECT_NEAR(frame.frame.pts, times.pictures[shown], 100);
+      EXPECT_LT(PictureDifference(frame.buffer.data(), pictures[shown]), 1.0);
+    };
+    const int handle = Load(c.path);
+    ASSERT_GE(handle, 0);
+    for (const int64_t ms : c.targetsInMs) check(handle, ms * 10000);
+    QeloUnloadMediaFile(handle);
+    for (const int64_t ms : {c.targetsInMs.front(), c.targetsInMs[1]}) {
+      const int fresh = Load(c.path);
+      ASSERT_GE(fresh, 0);
+      check(fresh, ms * 10000);
+      QeloUnloadMediaFile(fresh);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qelo::test

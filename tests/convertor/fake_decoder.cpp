@@ -27,7 +27,8 @@ int FakeDecoder::Load(const char16_t* path) {
   }
   if (gate.valid()) gate.wait();
   std::lock_guard<std::mutex> hold(mutex_);
-  open_[nextHandle_] = Open{sources_.at(path)};
+  Open& opened = open_[nextHandle_] = Open{sources_.at(path)};
+  opened.audioAt = opened.source.audioStart;
   return nextHandle_++;
 }
 
@@ -60,15 +61,23 @@ bool FakeDecoder::NextVideoFrame(VideoFrame* frame, int handle) {
 bool FakeDecoder::NextAudioChunk(AudioFrame* chunk, int handle) {
   std::unique_lock<std::mutex> hold(mutex_);
   Open& o = open_.at(handle);
-  if (o.audioAt >= o.source.audioLength) {
+  const int64_t soundEnd = o.source.audioStart + o.source.audioLength;
+  if (o.audioAt >= soundEnd) {
     const std::shared_future<void> gate = o.source.audioEndGate;
     hold.unlock();
     if (gate.valid()) gate.wait();
     return false;
   }
-  const int64_t duration = std::min(o.source.chunkDuration, o.source.audioLength - o.audioAt);
-  chunk->byteCount = int32_t(duration * o.bytesPerSecond / QELO_TIME_UNITS_PER_SECOND) & ~1;
-  std::memset(chunk->data, 0x11, size_t(chunk->byteCount));
+  const int64_t duration = std::min(o.source.chunkDuration, soundEnd - o.audioAt);
+  const int64_t first = o.audioAt * o.sampleRate / QELO_TIME_UNITS_PER_SECOND;
+  const int64_t samples = duration * o.sampleRate / QELO_TIME_UNITS_PER_SECOND;
+  chunk->byteCount = int32_t(samples * o.sampleFrameBytes);
+  for (int64_t i = 0; i < samples; ++i)
+    for (int c = 0; c + 1 < o.sampleFrameBytes; c += 2) {
+      const auto value = uint16_t((first + i) & 0x7FFF);
+      chunk->data[i * o.sampleFrameBytes + c] = uint8_t(value & 0xFF);
+      chunk->data[i * o.sampleFrameBytes + c + 1] = uint8_t(value >> 8);
+    }
   chunk->pts = o.audioAt;
   o.audioAt += duration;
   return true;
@@ -85,7 +94,10 @@ void FakeDecoder::ResizeVideo(int32_t* width, int32_t* height, int handle) {
 
 void FakeDecoder::Resample(int sampleRate, int bitsPerSample, int channels, int handle) {
   std::lock_guard<std::mutex> hold(mutex_);
-  open_.at(handle).bytesPerSecond = sampleRate * bitsPerSample / 8 * channels;
+  Open& o = open_.at(handle);
+  o.sampleRate = sampleRate;
+  o.sampleFrameBytes = bitsPerSample / 8 * channels;
+  o.bytesPerSecond = sampleRate * o.sampleFrameBytes;
 }
 
 void FakeDecoder::Seek(int64_t time, int handle) {
@@ -95,7 +107,8 @@ void FakeDecoder::Seek(int64_t time, int handle) {
   const int64_t landing = std::max<int64_t>(0, time - o.source.seekShortfall);
   o.videoAt = landing / o.source.frameInterval * o.source.frameInterval;
   o.frameIndex = int(o.videoAt / o.source.frameInterval);
-  o.audioAt = landing / o.source.chunkDuration * o.source.chunkDuration;
+  const int64_t intoSound = std::max<int64_t>(0, landing - o.source.audioStart);
+  o.audioAt = o.source.audioStart + intoSound / o.source.chunkDuration * o.source.chunkDuration;
 }
 
 bool FakeDecoder::ReadFailed(int handle) {

@@ -1,6 +1,7 @@
 // A made-up decoder for the source reader: each "file" is a script of how
 // long its video and audio run, at which frame interval and chunk length,
-// and where a seek lands. Frames carry their index in every pixel byte.
+// and where a seek lands. Frames carry their index in every pixel byte;
+// sound samples (16-bit) carry their index in the source, modulo 32,768.
 #pragma once
 
 #include <future>
@@ -19,6 +20,7 @@ struct FakeSource {
   int64_t videoLength = 0;  // 100-ns units; 0: no video stream
   int64_t frameInterval = 400000;
   int64_t audioLength = 0;  // 0: no audio stream
+  int64_t audioStart = 0;   // the sound starts this late in the source
   int64_t chunkDuration = 1000000;
   int64_t seekShortfall = 0;  // a seek lands this much before its target
   bool readFails = false;     // reading the file stops on a failure at its end
@@ -47,7 +49,7 @@ class FakeDecoder final : public convertor::DecoderApi {
   struct Open {
     FakeSource source;
     int64_t videoAt = 0, audioAt = 0;
-    int bytesPerSecond = 0;
+    int bytesPerSecond = 0, sampleRate = 0, sampleFrameBytes = 0;
     int frameIndex = 0;
   };
   mutable std::mutex mutex_;

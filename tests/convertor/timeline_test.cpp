@@ -3,6 +3,7 @@
 // and the reader never left waiting on a full ring the consumer cannot empty.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <vector>
 
@@ -53,14 +54,19 @@ class Consumer {
     if (f == Fetch::None) audioDone = true;
     if (f != Fetch::Got && f != Fetch::Filler) return f;
     chunks.push_back({chunk_->pts, chunk_->byteCount, f == Fetch::Filler});
+    for (int i = 0; i + 1 < chunk_->byteCount; i += 2)
+      sound.push_back(int(chunk_->data[i] | chunk_->data[i + 1] << 8));
     audioBytes += chunk_->byteCount;
     audioClock = audioBytes * kSecond / bytesPerSecond_;
     return f;
   }
-  // Steps until both streams are done or a clock would pass its limit.
-  void Run(int64_t videoLimit = INT64_MAX, int64_t audioLimit = INT64_MAX) {
+  // Steps until both streams are done or a clock would pass its limit;
+  // `beforeStep` runs before each step.
+  void Run(int64_t videoLimit = INT64_MAX, int64_t audioLimit = INT64_MAX,
+           const std::function<void()>& beforeStep = nullptr) {
     Watchdog watchdog(20s, "reading the sources");
     for (;;) {
+      if (beforeStep) beforeStep();
       const bool videoOpen = !videoDone && videoClock <= videoLimit;
       const bool audioOpen = !audioDone && audioClock < audioLimit;
       if (!videoOpen && !audioOpen) return;
@@ -88,6 +94,7 @@ class Consumer {
 
   std::vector<Picture> pictures;
   std::vector<Chunk> chunks;
+  std::vector<int> sound;  // every 16-bit sample handed out (silence is 0)
   int64_t videoClock = 0, audioClock = 0, audioBytes = 0;
   bool videoDone = false, audioDone = false;
 
@@ -320,6 +327,149 @@ TEST_F(Timeline, WhatIsHandedOutDoesNotDependOnWhenTheReaderFinishes) {
   EXPECT_EQ(answers[0][fillers], Fetch::None);
 }
 
+// One source's script in a group: what lies where in its entry.
+struct EntrySound {
+  int64_t length;          // the entry's length on the timeline
+  int64_t from;            // where in the source the entry starts (its trim start)
+  int64_t soundStart, soundEnd;  // where the source's sound lies, in the source
+};
+
+// Every sample of the group's sound, as the entries' scripts make them: the
+// source's own samples where its sound lies, silence elsewhere.
+std::vector<int> ExpectedSound(const std::vector<EntrySound>& entries, int64_t runOn) {
+  constexpr int64_t kRate = 16000;
+  auto samples = [](int64_t t) { return t * kRate / kSecond; };
+  std::vector<int> sound;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const EntrySound& e = entries[k];
+    const int64_t length = samples(e.length) + (k + 1 == entries.size() ? samples(runOn) : 0);
+    for (int64_t i = 0; i < length; ++i) {
+      const int64_t at = samples(e.from) + i;
+      const bool sounding = at >= samples(e.soundStart) && at < samples(e.soundEnd);
+      sound.push_back(sounding ? int(at & 0x7FFF) : 0);
+    }
+  }
+  return sound;
+}
+
+// Each entry's sound covers exactly its length on the timeline, to the
+// sample: placed by its times, cut at the entry's end (also inside a
+// chunk), silence where the source has none. The group's last entry, not
+// trimmed, runs on as far as its source (its length is whole seconds).
+TEST_F(Timeline, EachEntrysSoundCoversExactlyItsLength) {
+  struct Case {
+    const char* name;
+    FakeSource source;
+    int64_t entryLength, trimStart, trimEnd;  // trimEnd 0: not trimmed
+    int entries;
+    int64_t runOn;  // of the last entry past its length
+  } cases[] = {
+      {"trimmed, the trim end inside a chunk",
+       {.videoLength = 5 * kSecond, .audioLength = 5 * kSecond},
+       3970 * kSecond / 1000, kSecond / 2, 4470 * kSecond / 1000, 6, 0},
+      {"sound shorter than its entry", {.videoLength = 4 * kSecond, .audioLength = 3 * kSecond}, 4 * kSecond, 0, 0, 3,
+       0},
+      {"sound starting late in its source",
+       {.videoLength = 4 * kSecond, .audioLength = 37 * kSecond / 10, .audioStart = 3 * kSecond / 10}, 4 * kSecond, 0,
+       0, 2, 0},
+      {"sound longer than its entry", {.videoLength = 46 * kSecond / 10, .audioLength = 46 * kSecond / 10},
+       4 * kSecond, 0, 0, 2, 6 * kSecond / 10},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    FakeDecoder decoder;
+    decoder.Add(u"a", k.source);
+    FakeGroup g(8, 4);
+    std::vector<EntrySound> scripts;
+    for (int i = 0; i < k.entries; ++i) {
+      g.Add(u"a", k.entryLength, k.trimStart, k.trimEnd);
+      scripts.push_back({k.entryLength, k.trimStart, k.source.audioStart, k.source.audioStart + k.source.audioLength});
+    }
+    SourceWorker reader(g.Finish(), decoder);
+    Consumer c(reader);
+    c.Run();
+    const std::vector<int> expected = ExpectedSound(scripts, k.runOn);
+    ASSERT_EQ(c.sound.size(), expected.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < expected.size(); ++i) wrong += c.sound[i] != expected[i];
+    EXPECT_EQ(wrong, 0u) << "samples out of place";
+  }
+}
+
+// A source without pictures between two with pictures: its entry shows
+// filler frames only, however far the reader has read into the next
+// source (here: the sound is taken to the next entry first, so the next
+// source's pictures wait in the ring), whose first picture comes at its
+// entry's start.
+TEST_F(Timeline, AnEntryWithoutPicturesShowsNoPictureOfTheNext) {
+  decoder_.Add(u"a", {.videoLength = 2 * kSecond, .audioLength = 2 * kSecond});
+  decoder_.Add(u"sound", {.audioLength = 2 * kSecond});
+  FakeGroup g(8, 4);
+  g.Add(u"a", 2 * kSecond);
+  g.Add(u"sound", 2 * kSecond);
+  g.Add(u"a", 2 * kSecond);
+  SourceWorker reader(g.Finish(), decoder_);
+  Consumer c(reader);
+  c.Run(2 * kSecond - kFrame, 2 * kSecond);
+  c.Run(-1, 4 * kSecond);
+  c.Run();
+  for (const Picture& p : c.pictures) {
+    if (p.t >= 2 * kSecond && p.t < 4 * kSecond) {
+      EXPECT_EQ(p.index, -1) << p.t;
+    }
+  }
+  const Picture* next = c.At(4 * kSecond);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->index, 0);
+  EXPECT_EQ(next->pts, 4 * kSecond);
+}
+
+// Six entries whose sound is 31 ms shorter than their pictures, and one
+// without pictures: read with the reader free to run ahead, and with each
+// source held back until the conversion reaches its entry (the rings empty
+// at every seam). Both hand out the same frames, filler and sound.
+TEST_F(Timeline, WhereFillerGoesFollowsFromTheTimelineAlone) {
+  const FakeSource shortSound{.videoLength = 5 * kSecond, .audioLength = 4969 * kSecond / 1000};
+  const FakeSource soundOnly{.audioLength = 3 * kSecond};
+  struct Run {
+    std::vector<std::pair<int64_t, int>> pictures;
+    std::vector<int> sound;
+    std::vector<int64_t> chunkTimes;
+  };
+  std::vector<Run> runs;
+  for (const bool heldBack : {false, true}) {
+    SCOPED_TRACE(heldBack ? "each source held back" : "the reader free");
+    std::vector<std::unique_ptr<HeldSource>> held;
+    FakeDecoder decoder;
+    FakeGroup g(8, 4);
+    for (int i = 0; i < 7; ++i) {
+      held.push_back(std::make_unique<HeldSource>());
+      held[i]->script = i == 3 ? soundOnly : shortSound;
+      if (!heldBack) held[i]->script.openGate = {};
+      const std::u16string name = u"s" + std::u16string(1, char16_t(u'0' + i));
+      decoder.Add(name, held[i]->script);
+      g.Add(name, 5 * kSecond);
+    }
+    SourceWorker reader(g.Finish(), decoder);
+    Consumer c(reader);
+    size_t released = 0;
+    c.Run(INT64_MAX, INT64_MAX, [&] {
+      while (heldBack && released < held.size() &&
+             std::max(c.videoClock, c.audioClock) >= int64_t(released) * 5 * kSecond)
+        held[released++]->release.set_value();
+    });
+    Run run;
+    for (const Picture& p : c.pictures) run.pictures.push_back({p.t, p.index});
+    for (const Chunk& chunk : c.chunks) run.chunkTimes.push_back(chunk.pts);
+    run.sound = c.sound;
+    EXPECT_EQ(c.audioClock, 35 * kSecond);
+    runs.push_back(std::move(run));
+  }
+  EXPECT_TRUE(runs[0].pictures == runs[1].pictures);
+  EXPECT_TRUE(runs[0].sound == runs[1].sound);
+  EXPECT_EQ(runs[0].chunkTimes, runs[1].chunkTimes);
+}
+
 TEST_F(Timeline, AGroupWithoutVideoNeverSeeks) {
   decoder_.Add(u"a", {.videoLength = 10 * kSecond, .audioLength = 10 * kSecond});
   FakeGroup g(8, 4, /*video=*/false);
@@ -330,10 +480,11 @@ TEST_F(Timeline, AGroupWithoutVideoNeverSeeks) {
   EXPECT_TRUE(decoder_.Seeks().empty());
   EXPECT_TRUE(c.pictures.empty());
   // From the start of the source: the chunks before the trim start have
-  // negative times and are dropped, the one at the trim end is the last.
-  ASSERT_EQ(c.chunks.size(), 21u);  // 2 s to 4 s in 0.1 s chunks
+  // negative times and are dropped, and the sound ends at the trim end.
+  ASSERT_EQ(c.chunks.size(), 20u);  // 2 s to 4 s in 0.1 s chunks
   EXPECT_EQ(c.chunks.front().pts, 0);
-  EXPECT_EQ(c.chunks.back().pts, 2 * kSecond);
+  EXPECT_EQ(c.chunks.back().pts, 19 * kSecond / 10);
+  EXPECT_EQ(c.audioClock, 2 * kSecond);
 }
 
 }  // namespace
