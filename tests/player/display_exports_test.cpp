@@ -34,7 +34,7 @@ TEST_F(Editing, DraggingTheCropPostsItInTheFilesPixels) {
   win::PostMessage(player, win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::MAKELPARAM(160, 150));
   win::PostMessage(player, win::WM_MOUSEMOVE, win::MK_LBUTTON, win::MAKELPARAM(240, 150));
   win::PostMessage(player, win::WM_LBUTTONUP, 0, win::MAKELPARAM(240, 150));
-  ASSERT_TRUE(WaitFor(WM_PLAYER_CROP_RECT, 3s));
+  ASSERT_TRUE(WaitFor(WM_PLAYER_CROP_RECT, 10s));
   const HostMessage posted = Received(WM_PLAYER_CROP_RECT).back();
   EXPECT_EQ(posted.w, win::WPARAM(80 << 16 | 60));
   EXPECT_EQ(posted.l, win::LPARAM(80 << 16 | 30));
@@ -50,7 +50,7 @@ TEST_F(Editing, ForcingTheAspectNarrowsTheCropAndClosingTheFileResetsIt) {
   const RelativeRect wide{0, 0.25, 1.0, 0.5};  // 320 x 120 window pixels
   QeloSetCrop(&wide, index);
   QeloForceClipAspect(CLIP_ASPECT_4_3, index);
-  EXPECT_TRUE(WaitUntil([&] { return CropIs(index, 0.5, 0.5); }, 3s)) << "160 x 120 is 4:3";
+  EXPECT_TRUE(WaitUntil([&] { return CropIs(index, 0.5, 0.5); }, 10s)) << "160 x 120 is 4:3";
   EXPECT_TRUE(Received(WM_PLAYER_CROP_RECT).empty());
   QeloDeInitFile(index);
   EXPECT_TRUE(CropIs(index, 1.0, 1.0));

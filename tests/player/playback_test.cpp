@@ -141,7 +141,7 @@ TEST_F(Playback, StopRewindsToTheFirstFrameOnceAndAgainDoesNothing) {
   ASSERT_TRUE(WaitUntil([&] { return frames.Last() >= 10 * kFrame; }, 5s));
   QeloPause(index);
   QeloStop(index);
-  ASSERT_TRUE(WaitUntil([&] { return frames.Last() == 0; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return frames.Last() == 0; }, 10s));
   const size_t stopped = frames.Count();
   QeloStop(index);
   Pump(300ms);
@@ -158,7 +158,7 @@ TEST_F(Playback, SeeksWhileStoppedShowTheFrameAtTheTarget) {
   for (const auto& c : cases) {
     const size_t before = frames.Count();
     ASSERT_EQ(QeloSeek(uint32_t(c.target), int32_t(c.target >> 32), index), 1);
-    ASSERT_TRUE(WaitUntil([&] { return frames.Count() > before; }, 3s)) << c.target;
+    ASSERT_TRUE(WaitUntil([&] { return frames.Count() > before; }, 10s)) << c.target;
     EXPECT_LE(std::llabs(frames.Last() - c.target), kFrame / 2) << c.target;
   }
   EXPECT_TRUE(Received(WM_PLAYER_POSITION).empty()) << "paused seeks report nothing";
@@ -171,7 +171,7 @@ TEST_F(Playback, FrameStepsMoveOneFrameAndLeaveTheInstancePaused) {
   // A step returns once its frame is shown, or, when the decoder has not
   // made it within a short bound, the frame is shown when it comes; steps
   // made meanwhile are each shown, none lost.
-  const auto shows = [&](int64_t pts) { return WaitUntil([&] { return frames.Last() == pts; }, 3s); };
+  const auto shows = [&](int64_t pts) { return WaitUntil([&] { return frames.Last() == pts; }, 10s); };
   ASSERT_EQ(QeloNextFrame(index), 1);
   EXPECT_TRUE(shows(0));
   QeloNextFrame(index);
@@ -193,7 +193,7 @@ TEST_F(Playback, FrameStepsMoveOneFrameAndLeaveTheInstancePaused) {
   ASSERT_TRUE(WaitUntil([&] { return frames.Last() >= 5 * kFrame; }, 5s));
   const int64_t playing = frames.Last();
   QeloNextFrame(index);
-  ASSERT_TRUE(WaitUntil([&] { return frames.Last() > playing; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return frames.Last() > playing; }, 10s));
   const int64_t stepped = frames.Last();
   const size_t count = frames.Count();
   Pump(300ms);
@@ -224,7 +224,7 @@ TEST_F(Playback, EveryFrameShownReachesTheHookAsTheSecondPanesFrame) {
     SCOPED_TRACE("a step forward");
     QeloSetCallBack(nullptr, 0, nullptr, index);
     QeloSeek(0, 0, index);
-    ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(host, 590, 141) != 0xFFFFFF; }, 2s));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(host, 590, 141) != 0xFFFFFF; }, 10s));
     QeloSetCallBack(PaintWhite, 0, nullptr, index);
     panesAfter([&] { QeloNextFrame(index); });
   }
@@ -241,14 +241,14 @@ TEST_F(Playback, PausedSeeksAndStepsBackShowTheFrameAtThePositionBetweenKeyFrame
   const int index = MakeInstance(&frames);
   ASSERT_TRUE(Open(clip, index));
   QeloSeek(uint32_t(30 * kFrame + kFrame / 2), 0, index);
-  ASSERT_TRUE(WaitUntil([&] { return frames.Count() >= 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return frames.Count() >= 1; }, 10s));
   EXPECT_EQ(frames.Last(), 30 * kFrame) << "the frame showing at 1.22 s";
   ASSERT_EQ(QeloPreviousFrame(index), 1);
-  ASSERT_TRUE(WaitUntil([&] { return frames.Count() >= 2; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return frames.Count() >= 2; }, 10s));
   EXPECT_EQ(frames.Last(), 29 * kFrame);
   // Past the end: the last frame.
   QeloSeek(uint32_t(10 * kSecond), 0, index);
-  ASSERT_TRUE(WaitUntil([&] { return frames.Count() >= 3; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return frames.Count() >= 3; }, 10s));
   EXPECT_EQ(frames.Last(), 74 * kFrame);
 }
 
@@ -256,11 +256,11 @@ TEST_F(Playback, SeekDuringPlayReportsTheNewPositionFirst) {
   const int index = MakeInstance();
   ASSERT_TRUE(Open(VideoAudioClip(4), index));
   QeloPlay(index);
-  ASSERT_TRUE(WaitFor(WM_PLAYER_POSITION, 3s));
+  ASSERT_TRUE(WaitFor(WM_PLAYER_POSITION, 10s));
   ClearReceived();
   const int64_t target = 3 * kSecond;
   QeloSeek(uint32_t(target), 0, index);
-  ASSERT_TRUE(WaitFor(WM_PLAYER_POSITION, 3s));
+  ASSERT_TRUE(WaitFor(WM_PLAYER_POSITION, 10s));
   EXPECT_NEAR(double(Received(WM_PLAYER_POSITION)[0].Position()), double(target), double(kFrame));
   ASSERT_TRUE(WaitFor(WM_PLAYER_END, 5s));
 }

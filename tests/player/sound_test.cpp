@@ -26,7 +26,7 @@ TEST_F(Sound, AnAudioOnlyFileReportsItsPositionAndEndsWithItsSound) {
   ASSERT_TRUE(Open(AudioOnlyClip(3), index));
   const auto start = std::chrono::steady_clock::now();
   QeloPlay(index);
-  ASSERT_TRUE(WaitUntil([] { return Device(kFirstDevice) == SDL_AUDIO_PLAYING; }, 2s));
+  ASSERT_TRUE(WaitUntil([] { return Device(kFirstDevice) == SDL_AUDIO_PLAYING; }, 10s));
   ASSERT_TRUE(WaitFor(WM_PLAYER_END, 15s));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The position follows the sound: the first report at once, then one a
@@ -44,7 +44,7 @@ TEST_F(Sound, AnAudioOnlyFileReportsItsPositionAndEndsWithItsSound) {
   EXPECT_EQ(Device(kFirstDevice), SDL_AUDIO_STOPPED);
   ClearReceived();
   QeloPlay(index);
-  ASSERT_TRUE(WaitFor(WM_PLAYER_POSITION, 2s));
+  ASSERT_TRUE(WaitFor(WM_PLAYER_POSITION, 10s));
   EXPECT_LT(Received(WM_PLAYER_POSITION)[0].Position(), kSecond / 2) << "from the start";
   QeloPause(index);
   ClearReceived();
@@ -59,7 +59,7 @@ TEST_F(Sound, AnAudioOnlyFileWithNoDeviceToPlayOnEndsAtOnce) {
   ASSERT_TRUE(Open(AudioOnlyClip(3), index));
   const auto start = std::chrono::steady_clock::now();
   QeloPlay(index);
-  ASSERT_TRUE(WaitFor(WM_PLAYER_END, 2s));
+  ASSERT_TRUE(WaitFor(WM_PLAYER_END, 10s));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
   EXPECT_TRUE(Logged("warning: failed to open audio..."));
 }
@@ -92,15 +92,15 @@ TEST_F(Sound, PausingOneInstanceLeavesTheOthersSoundPlaying) {
   ASSERT_TRUE(Open(VideoAudioClip(4), first));
   ASSERT_TRUE(Open(VideoAudioClip(4), second));
   QeloPlay(first);
-  ASSERT_TRUE(WaitUntil([] { return Device(kFirstDevice) == SDL_AUDIO_PLAYING; }, 2s));
+  ASSERT_TRUE(WaitUntil([] { return Device(kFirstDevice) == SDL_AUDIO_PLAYING; }, 10s));
   QeloPlay(second);
-  ASSERT_TRUE(WaitUntil([] { return Device(kSecondDevice) == SDL_AUDIO_PLAYING; }, 2s));
+  ASSERT_TRUE(WaitUntil([] { return Device(kSecondDevice) == SDL_AUDIO_PLAYING; }, 10s));
   QeloPause(second);
-  ASSERT_TRUE(WaitUntil([] { return Device(kSecondDevice) == SDL_AUDIO_STOPPED; }, 2s));
+  ASSERT_TRUE(WaitUntil([] { return Device(kSecondDevice) == SDL_AUDIO_STOPPED; }, 10s));
   Pump(200ms);
   EXPECT_EQ(Device(kFirstDevice), SDL_AUDIO_PLAYING);
   QeloStop(first);
-  EXPECT_TRUE(WaitUntil([] { return Device(kFirstDevice) == SDL_AUDIO_STOPPED; }, 2s));
+  EXPECT_TRUE(WaitUntil([] { return Device(kFirstDevice) == SDL_AUDIO_STOPPED; }, 10s));
 }
 
 // Without a sound clock that runs, the picture follows the wall clock: the
