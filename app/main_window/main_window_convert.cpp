@@ -5,10 +5,10 @@
 #include <atomic>
 #include <cmath>
 
+#include "file_list_rows.h"
 #include "log_bridge.h"
 #include "main_window.h"
 #include "main_window_convert.h"
-#include "main_window_rows.h"
 #include "output_names.h"
 #include "outside/auto_shutdown.h"
 #include "qelo/convertor.h"

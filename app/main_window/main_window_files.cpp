@@ -5,15 +5,15 @@
 #include <algorithm>
 
 #include "edit_window.h"
+#include "file_list_rows.h"
 #include "log_bridge.h"
 #include "main_window.h"
-#include "main_window_rows.h"
-#include "main_window_settings.h"
 #include "merge_jobs.h"
 #include "output_names.h"
 #include "qelo/codecs.h"
 #include "qelo/fileformat.h"
 #include "qelo/player_exports.h"
+#include "settings_file.h"
 #include "vcl/controls/forms.h"
 #include "vcl/sysutils.h"
 #include "win/codepage.h"

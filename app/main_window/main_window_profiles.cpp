@@ -6,12 +6,12 @@
 #include <string>
 
 #include "advanced_setting.h"
+#include "file_list_rows.h"
 #include "log_bridge.h"
 #include "main_window.h"
-#include "main_window_rows.h"
-#include "main_window_settings.h"
 #include "output_names.h"
 #include "qelo/fileformat.h"
+#include "settings_file.h"
 #include "vcl/sysutils.h"
 #include "win/codepage.h"
 

@@ -26,7 +26,7 @@
 #include "ct_shell_ctrls_menus.h"
 #include "ct_shell_ctrls_tree.h"
 #include "ct_shell_utils.h"
-#include "ct_shell_utils_device.h"
+#include "ct_shell_utils_device_change_broadcaster.h"
 #include "vcl/controls/timer.h"
 #include "vcl/graphics/image_list.h"
 

@@ -20,7 +20,7 @@
 #include "ct_shell_ctrls_locator.h"
 #include "ct_shell_ctrls_menus.h"
 #include "ct_shell_utils.h"
-#include "ct_shell_utils_device.h"
+#include "ct_shell_utils_device_change_broadcaster.h"
 #include "ct_shell_utils_lists.h"
 #include "ct_treevw.h"
 #include "shell/context_menu.h"

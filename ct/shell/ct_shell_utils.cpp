@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ct_shell_intf.h"
-#include "ct_shell_utils_device.h"
+#include "ct_shell_utils_device_change_broadcaster.h"
 #include "shell/errors.h"
 #include "shell/special_folders.h"
 #include "shell/system_icons.h"

@@ -6,6 +6,12 @@
 
 namespace qelo::win {
 namespace detail {
+
+bool Region::Empty() const {
+  RECT box;
+  return handle == nullptr || GetRgnBox(handle, &box) == NULLREGION;
+}
+
 namespace {
 
 struct OpenDC {

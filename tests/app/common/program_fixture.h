@@ -12,8 +12,8 @@
 
 #include "common/temp_dir.h"
 #include "main_window.h"
-#include "main_window_settings.h"
 #include "program_sandbox.h"
+#include "settings_file.h"
 #include "startup.h"
 #include "vcl/controls/scripting.h"
 

@@ -11,7 +11,7 @@
 #include "common/media_fixture.h"
 #include "edit_window.h"
 #include "merge_jobs.h"
-#include "main_window_rows.h"
+#include "file_list_rows.h"
 #include "program_fixture.h"
 #include "vcl/controls/scripting.h"
 

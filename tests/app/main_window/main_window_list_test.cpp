@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/composed_window.h"
-#include "main_window_rows.h"
+#include "file_list_rows.h"
 #include "program_fixture.h"
 #include "qelo/fileformat.h"
 #include "vcl/controls/scripting.h"

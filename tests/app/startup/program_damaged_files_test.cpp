@@ -20,9 +20,9 @@
 
 #include "common/unwritable_store.h"
 #include "main_window.h"
-#include "main_window_settings.h"
 #include "program_fixture.h"
 #include "registry/registry.h"
+#include "settings_file.h"
 #include "vcl/controls/scripting.h"
 
 namespace qelo::app {

@@ -29,8 +29,8 @@
 #include "common/process.h"
 #include "common/temp_dir.h"
 #include "common/text_lines.h"
-#include "main_window_settings.h"
 #include "program_sandbox.h"
+#include "settings_file.h"
 #include "startup.h"
 
 namespace qelo::app {

@@ -8,7 +8,7 @@
 #include "controls_fixture.h"
 #include "ct_shell_intf.h"
 #include "ct_shell_utils.h"
-#include "ct_shell_utils_device.h"
+#include "ct_shell_utils_device_change_broadcaster.h"
 #include "ct_shell_utils_lists.h"
 #include "shell/items.h"
 #include "shell/special_folders.h"

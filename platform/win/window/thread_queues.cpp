@@ -1,7 +1,7 @@
-// The process-wide window state, threads' queues and their end.
+// Each thread's queue: made on the thread's first use of the window system
+// and ended with the thread (its windows destroyed, the threads waiting on
+// what it was sent released); and running a call on a window's owner thread.
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -9,23 +9,9 @@
 
 namespace qelo::win {
 namespace detail {
-
-bool Region::Empty() const {
-  RECT box;
-  return handle == nullptr || GetRgnBox(handle, &box) == NULLREGION;
-}
-
-State& GetState() {
-  // Never destroyed: threads may still end after static destruction began.
-  static State* state = new State;
-  return *state;
-}
-
 namespace {
 
 std::atomic<DWORD> g_nextThreadId{1};
-// Set once the back end is chosen; until then there is nothing to end.
-std::atomic<DisplayBackend*> g_display{nullptr};
 
 void DestroyThreadWindows(ThreadQueue& q) {
   State& s = GetState();
@@ -78,12 +64,6 @@ struct ThreadHolder {
 
 thread_local ThreadHolder t_thread;
 
-bool HeadlessWanted() {
-  const char* forced = std::getenv("QELO_HEADLESS");
-  if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "0") != 0) return true;
-  return std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
-}
-
 }  // namespace
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
@@ -96,34 +76,6 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
     t_thread.queue = q;
   }
   return t_thread.queue;
-}
-
-DisplayBackend& Display() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    std::unique_ptr<DisplayBackend> chosen;
-    if (!HeadlessWanted()) chosen = MakeSdlDisplay();
-    if (!chosen) chosen = MakeHeadlessDisplay(SIZE{1280, 1024});
-    GetState().display = std::move(chosen);
-    g_display = GetState().display.get();
-    // For an exit from another thread, or a main thread that never used
-    // the window system; runs before the exit handlers registered so far.
-    std::atexit(ShutdownDisplay);
-  });
-  return *GetState().display;
-}
-
-Window* Find(HWND handle) {
-  State& s = GetState();
-  auto it = s.windows.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == s.windows.end()) return nullptr;
-  return it->second.get();
-}
-
-WindowPtr FindShared(HWND handle) {
-  State& s = GetState();
-  auto it = s.windows.find(reinterpret_cast<uintptr_t>(handle));
-  return it == s.windows.end() ? nullptr : it->second;
 }
 
 LRESULT RunOnOwner(HWND window, const std::function<LRESULT()>& call) {
@@ -142,11 +94,5 @@ LRESULT RunOnOwner(HWND window, const std::function<LRESULT()>& call) {
 }  // namespace detail
 
 DWORD GetCurrentThreadId() { return detail::t_thread.id; }
-
-const char* DisplayName() { return detail::Display().Name(); }
-
-void ShutdownDisplay() {
-  if (DisplayBackend* display = detail::g_display.load()) display->Shutdown();
-}
 
 }  // namespace qelo::win

@@ -1,4 +1,4 @@
-#include "main_window_rows.h"
+#include "file_list_rows.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "ct_shell_utils_device.h"
+#include "ct_shell_utils_device_change_broadcaster.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "main_window_settings.h"
+#include "settings_file.h"
 
 #include <filesystem>
 #include <fstream>
