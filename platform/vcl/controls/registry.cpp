@@ -1,7 +1,6 @@
 // The control classes that form files may name.
 #include "vcl/controls/extctrls.h"
 #include "vcl/controls/forms.h"
-#include "vcl/controls/listview.h"
 #include "vcl/controls/stdctrls.h"
 #include "vcl/controls/timer.h"
 

@@ -664,7 +664,9 @@ class TCustomControl : public TWinControl {
 // Registers the control classes with the class registry (once), so that
 // form files can name them.
 void RegisterControlClasses();
-// The wrappers of the native standard and common controls (by RegisterControlClasses).
+// The wrappers of the native standard and common controls, and of the native
+// list, tree and header controls (both by RegisterControlClasses).
 void RegisterStandardControlClasses();
+void RegisterListControlClasses();
 
 }  // namespace qelo::vcl

@@ -497,7 +497,4 @@ class TListView : public TCustomListView {
   using TCustomListView::TCustomListView;
 };
 
-// Registers the list, tree and header control classes for form files.
-void RegisterListControlClasses();
-
 }  // namespace qelo::vcl
