@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/controls/custom_draw.h"
 #include "vcl/controls/forms.h"
 #include "vcl/graphics/image_list.h"
+#include "vcl/lists/custom_draw.h"
 #include "vcl/strings.h"
 #include "win/controls/lists/listview.h"
 

@@ -1,4 +1,4 @@
-#include "vcl/controls/custom_draw.h"
+#include "vcl/lists/custom_draw.h"
 
 #include <algorithm>
 #include <cstring>
