@@ -1,4 +1,6 @@
-// The control classes that form files may name.
+// The classes that form files may name: menus and image lists, actions,
+// this folder's forms, timer and controls, and the wrappers of stdctrls/ and
+// lists/ through the class list of each (declared in controls.h).
 #include "vcl/controls/extctrls.h"
 #include "vcl/controls/forms.h"
 #include "vcl/controls/stdctrls.h"
@@ -6,7 +8,7 @@
 
 namespace qelo::vcl {
 
-void RegisterControlClasses() {
+void RegisterFormClasses() {
   static const bool registered = [] {
     RegisterGraphicsClasses();
     RegisterActionClasses();
