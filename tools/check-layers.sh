@@ -2,7 +2,8 @@
 # Checks that includes only go downward between the layers of the tree:
 #   include/  <  platform/*  <  libs/*, ct/  <  app/
 # Within platform/ each stand-in may include only the stand-ins listed for it
-# below; the libraries include no other library, the control library nothing
+# below, and each folder of the form framework only the folders listed for
+# it; the libraries include no other library, the control library nothing
 # of the libraries, and its core nothing of its shell controls (ct/shell/).
 # Tests, benchmarks and tools may include any layer.
 # Prints each upward include as "file: includes header (layer -> layer)" and
@@ -24,6 +25,18 @@ registry: win
 dxdiag:
 outside: win log
 '
+# Within the form framework (platform/vcl), what each folder may include
+# besides itself; "core" is the windowless core (the files right in
+# platform/vcl and include/vcl). The wrappers of the native controls
+# (stdctrls, lists) build on the framework's controls and not on each other.
+vcl_allowed='
+core:
+graphics: core
+controls: core graphics
+stdctrls: core graphics controls
+lists: core graphics controls
+dialogs: core graphics controls stdctrls lists
+'
 # Upward includes known and still to be removed; each line "from -> to".
 known_upward='
 '
@@ -31,6 +44,7 @@ known_upward='
 layer_dirs="include platform libs ct app"
 {
   printf '%s\n' "$platform_allowed" | sed '/^$/d; s/^/ALLOW /'
+  printf '%s\n' "$vcl_allowed" | sed '/^$/d; s/^/VCL /'
   printf '%s\n' "$known_upward" | sed '/^$/d; s/^/KNOWN /'
   find $layer_dirs -name '*.h' | sed 's/^/HEADER /'
   find $layer_dirs \( -name '*.h' -o -name '*.cpp' \) | while read -r file; do
@@ -43,6 +57,14 @@ function layer(path,   n, part) {
   if (part[1] == "platform" || part[1] == "libs") return part[1] "/" part[2]
   if (part[1] == "ct") return (part[2] == "shell") ? "ct/shell" : "ct"
   return part[1]
+}
+# The folder of the form framework that a file (platform/vcl/<folder>/...,
+# platform/vcl/include/vcl/<folder>/...) or an include (vcl/<folder>/...)
+# lies in; "core" for the files at the top of platform/vcl.
+function vclFolder(path,   n, part, i) {
+  n = split(path, part, "/")
+  i = (part[1] != "platform") ? 2 : (part[3] == "include") ? 5 : 3
+  return (i < n) ? part[i] : "core"
 }
 function dir(path) { sub(/\/[^\/]*$/, "", path); return path }
 function base(path) { sub(/.*\//, "", path); return path }
@@ -57,11 +79,20 @@ function allowed(from, to,   f, t) {
   return 0
 }
 $1 == "ALLOW" { from = $2; sub(/:$/, "", from); for (i = 3; i <= NF; ++i) platformAllowed[from, $i] = 1; next }
+$1 == "VCL" { from = $2; sub(/:$/, "", from); for (i = 3; i <= NF; ++i) vclAllowed[from, $i] = 1; next }
 $1 == "KNOWN" { known[$2, $4] = 1; next }
 $1 == "HEADER" { own[$2] = 1; l = layer($2); b = base($2); if (!((b, l) in seen)) { seen[b, l] = 1; layersOf[b] = layersOf[b] " " l }; next }
 $1 == "INCLUDE" {
   file = $2; header = $3; from = layer(file)
   if ((dir(file) "/" header) in own) next          # beside the file
+  if (from == "platform/vcl" && header ~ /^vcl\//) {
+    f = vclFolder(file); t = vclFolder(header)
+    if (f != t && !((f, t) in vclAllowed)) {
+      printf "%s: includes %s (platform/vcl/%s -> platform/vcl/%s)\n", file, header, f, t
+      bad = 1
+    }
+    next
+  }
   split(header, part, "/")
   if (header ~ /\// && part[1] == "qelo") targets = " include"
   else if (header ~ /\// && isPlatform(part[1])) targets = " platform/" part[1]

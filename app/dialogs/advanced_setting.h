@@ -13,7 +13,7 @@
 #include "ct_label.h"
 #include "qelo/fileformat.h"
 #include "skin_form.h"
-#include "vcl/controls/checkbox.h"
+#include "vcl/stdctrls/checkbox.h"
 
 namespace qelo::app {
 

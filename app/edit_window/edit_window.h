@@ -30,9 +30,9 @@
 #include "edit_window_page.h"
 #include "qelo_track_bar.h"
 #include "skin_form.h"
-#include "vcl/controls/listbox.h"
 #include "vcl/controls/timer.h"
 #include "vcl/dialogs/dialogs.h"
+#include "vcl/stdctrls/listbox.h"
 #include "work_group_class.h"
 
 namespace qelo::app {

@@ -19,9 +19,9 @@
 #include "ct_button.h"
 #include "ct_common_controller.h"
 #include "ct_common_glyphs.h"
-#include "vcl/controls/checkbox.h"
 #include "vcl/graphics/bitmap.h"
 #include "vcl/graphics/image_list.h"
+#include "vcl/stdctrls/checkbox.h"
 
 namespace qelo::ct {
 

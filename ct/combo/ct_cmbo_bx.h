@@ -21,8 +21,8 @@
 #include <string>
 
 #include "ct_common_framed.h"
-#include "vcl/controls/combobox.h"
 #include "vcl/controls/timer.h"
+#include "vcl/stdctrls/combobox.h"
 
 namespace qelo::ct {
 

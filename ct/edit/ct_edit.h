@@ -13,7 +13,7 @@
 #include <string>
 
 #include "ct_common_framed.h"
-#include "vcl/controls/edit.h"
+#include "vcl/stdctrls/edit.h"
 
 namespace qelo::ct {
 

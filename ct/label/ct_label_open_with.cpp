@@ -6,8 +6,8 @@
 
 #include "shell/shell_log.h"
 #include "vcl/controls/forms.h"
-#include "vcl/controls/listbox.h"
 #include "vcl/controls/stdctrls.h"
+#include "vcl/stdctrls/listbox.h"
 
 namespace qelo::ct {
 namespace {

@@ -17,8 +17,8 @@
 
 #include "ct_common_framed.h"
 #include "vcl/controls/forms.h"
-#include "vcl/controls/listview.h"
 #include "vcl/controls/window_hook.h"
+#include "vcl/lists/listview.h"
 
 namespace qelo::ct {
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "ct_common_framed.h"
-#include "vcl/controls/treeview.h"
+#include "vcl/lists/treeview.h"
 #include "vcl/strings.h"
 
 namespace qelo::ct {

@@ -111,7 +111,7 @@ void TApplication::RunPosted() {
 }
 
 void TApplication::Initialize() {
-  RegisterControlClasses();
+  RegisterFormClasses();
   UtilityWindow();
 }
 

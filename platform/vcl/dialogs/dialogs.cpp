@@ -89,7 +89,7 @@ bool TOpenDialog::Execute() {
 
 void RegisterDialogClasses() {
   static const bool registered = [] {
-    RegisterControlClasses();
+    RegisterFormClasses();
     RegisterClasses({&TOpenDialog::StaticClass()});
     return true;
   }();

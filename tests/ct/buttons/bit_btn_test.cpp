@@ -143,7 +143,7 @@ TEST_F(BitBtnTest, FormKeepsOnlyWhatTheKindDoesNotSupply) {
 
 TEST(BitBtnForm, AKindReadFromAFormKeepsTheCaptionTheFormGives) {
   Application()->Initialize();
-  RegisterControlClasses();
+  RegisterFormClasses();
   RegisterCtBitBtnClasses();
   auto* f = new TForm(nullptr);
   ReadComponentText(*f,

@@ -336,7 +336,7 @@ TEST_F(CheckBoxTest, ControllerThatShowsFramesGivesItsColoursAndHotTracking) {
 
 TEST(CheckBoxForm, FormFileReadsStatesAndOldProperties) {
   Application()->Initialize();
-  RegisterControlClasses();
+  RegisterFormClasses();
   RegisterCtRadChkClasses();
   auto* f = new TForm(nullptr);
   ReadComponentText(*f,

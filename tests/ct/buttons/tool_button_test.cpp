@@ -488,7 +488,7 @@ TEST_F(ToolButtonImageTest, ListMakesTheButtonAtLeastItsSizeAndItsRemovalIsNotic
 
 TEST(ToolButtonForm, OldFormsKeepTheirSelectionColoursAndGradientLook) {
   Application()->Initialize();
-  RegisterControlClasses();
+  RegisterFormClasses();
   RegisterCtToolButtonClasses();
   auto* f = new TForm(nullptr);
   ReadComponentText(*f,

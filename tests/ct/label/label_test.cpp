@@ -16,7 +16,7 @@
 #include "ct_label.h"
 #include "shell/launch.h"
 #include "ct_label_open_with.h"
-#include "vcl/controls/listbox.h"
+#include "vcl/stdctrls/listbox.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/controls/text_drawing.h"
 #include "vcl/form_reader.h"

@@ -284,7 +284,7 @@ const ClassInfo& TfrmDataList::StaticClass() {
 TEST(DataListForm, FormFileSetsGroupsOwnerDataHoverTimeAndTheirEvents) {
   Application()->Initialize();
   RegisterCtListViewClasses();
-  RegisterControlClasses();
+  RegisterFormClasses();
   auto* window = new TfrmDataList(Application());
   window->Show();
   TCtListView& list = *window->lvClips;

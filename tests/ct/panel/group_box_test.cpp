@@ -10,7 +10,7 @@
 #include "ct_panel_group_box.h"
 #include "ct_panel_status_bar.h"
 #include "vcl/controls/scripting.h"
-#include "vcl/controls/edit.h"
+#include "vcl/stdctrls/edit.h"
 #include "vcl/controls/extctrls.h"
 #include "vcl/form_reader.h"
 #include "vcl/graphics/bitmap.h"

@@ -188,7 +188,7 @@ TEST_F(PanelDockTest, BarsGrabbersTurnTheCaptionUpright) {
 
 TEST(PanelDockForm, FormFileMakesTheLibrarysManagerOnceLoaded) {
   Application()->Initialize();
-  RegisterControlClasses();
+  RegisterFormClasses();
   RegisterCtPanelClasses();
   auto* f = new TForm(nullptr);
   ReadComponentText(*f,

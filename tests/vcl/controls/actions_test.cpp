@@ -120,7 +120,7 @@ TEST_F(ActionTest, ControlCopiesItsCaptionAndEnabledStateIntoAnAction) {
 
 TEST(ActionFormTest, FormFileBindsByNameAndKeepsACaptionTheFormGives) {
   Application()->Initialize();
-  RegisterControlClasses();
+  RegisterFormClasses();
   auto* f = new TForm(nullptr);
   ReadComponentText(*f,
                     "object frmActions: TForm\n"

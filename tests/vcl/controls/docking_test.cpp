@@ -330,7 +330,7 @@ TEST_F(DockingTest, ClickInAnInactiveFormAsksOnMouseActivate) {
 
 TEST(DockingForm, FormFilesKeepTheDragDockAndSizeProperties) {
   Application()->Initialize();
-  RegisterControlClasses();
+  RegisterFormClasses();
   auto* f = new TForm(nullptr);
   ReadComponentText(*f,
                     "object frmDock: TForm\n"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
-#include "vcl/controls/listview.h"
+#include "vcl/lists/listview.h"
 #include "win/window/display.h"
 
 namespace qelo::vcl::test {

@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "controls_fixture.h"
-#include "vcl/controls/edit.h"
 #include "vcl/controls/msgbox.h"
 #include "vcl/controls/timer.h"
+#include "vcl/stdctrls/edit.h"
 
 namespace qelo::vcl::test {
 namespace {

@@ -2,10 +2,10 @@
 // a divider and owner-drawn sections; and form files that make the list
 // controls by class name.
 #include "lists_fixture.h"
-#include "vcl/controls/headerctrl.h"
-#include "vcl/controls/listview.h"
-#include "vcl/controls/treeview.h"
 #include "vcl/form_reader.h"
+#include "vcl/lists/headerctrl.h"
+#include "vcl/lists/listview.h"
+#include "vcl/lists/treeview.h"
 #include "win/window/display.h"
 
 namespace qelo::vcl::test {

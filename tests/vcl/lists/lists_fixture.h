@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "controls_fixture.h"
-#include "vcl/controls/listview.h"
 #include "vcl/graphics/image_list.h"
+#include "vcl/lists/listview.h"
 
 namespace qelo::vcl::test {
 

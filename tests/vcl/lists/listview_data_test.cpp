@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "lists_fixture.h"
-#include "vcl/controls/listview.h"
 #include "vcl/form_reader.h"
+#include "vcl/lists/listview.h"
 
 namespace qelo::vcl::test {
 namespace {

@@ -3,8 +3,8 @@
 // custom and owner drawing, row heights from image lists, label edits,
 // column clicks and sorting.
 #include "lists_fixture.h"
-#include "vcl/controls/listview.h"
 #include "vcl/form_reader.h"
+#include "vcl/lists/listview.h"
 
 namespace qelo::vcl::test {
 namespace {

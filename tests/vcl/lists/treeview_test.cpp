@@ -3,7 +3,7 @@
 // click, label edits, image indexes asked for while drawing and custom
 // drawing.
 #include "lists_fixture.h"
-#include "vcl/controls/treeview.h"
+#include "vcl/lists/treeview.h"
 
 namespace qelo::vcl::test {
 namespace {

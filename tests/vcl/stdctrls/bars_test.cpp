@@ -2,8 +2,8 @@
 // owner-drawn panels in their rectangles, the bar's place at the bottom,
 // and the progress range, position and steps as the window shows them.
 #include "stdctrls_fixture.h"
-#include "vcl/controls/progressbar.h"
-#include "vcl/controls/statusbar.h"
+#include "vcl/stdctrls/progressbar.h"
+#include "vcl/stdctrls/statusbar.h"
 #include "win/controls/progress.h"
 #include "win/controls/statusbar.h"
 

@@ -2,7 +2,7 @@
 // clicks of the user and of the program becoming OnClick, and the group box
 // as a framed parent.
 #include "stdctrls_fixture.h"
-#include "vcl/controls/checkbox.h"
+#include "vcl/stdctrls/checkbox.h"
 #include "win/controls/button.h"
 
 namespace qelo::vcl::test {

@@ -3,7 +3,7 @@
 // OnSelect and OnChange in order, the edit field's keys passing the
 // framework, and owner-drawn items.
 #include "stdctrls_fixture.h"
-#include "vcl/controls/combobox.h"
+#include "vcl/stdctrls/combobox.h"
 #include "win/controls/combobox.h"
 #include "win/controls/edit.h"
 

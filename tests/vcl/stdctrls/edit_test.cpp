@@ -2,7 +2,7 @@
 // text following what the user types (OnChange), the selection in UTF-16
 // units, the clipboard, selecting all on entering, and the masked edit.
 #include "stdctrls_fixture.h"
-#include "vcl/controls/edit.h"
+#include "vcl/stdctrls/edit.h"
 #include "win/controls/edit.h"
 
 namespace qelo::vcl::test {

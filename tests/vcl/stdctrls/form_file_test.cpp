@@ -1,13 +1,13 @@
 // A form file naming every standard control by its class: each is made,
 // placed in its parent and given its properties, and the window shows them.
 #include "stdctrls_fixture.h"
-#include "vcl/controls/checkbox.h"
-#include "vcl/controls/combobox.h"
-#include "vcl/controls/edit.h"
-#include "vcl/controls/listbox.h"
-#include "vcl/controls/progressbar.h"
-#include "vcl/controls/statusbar.h"
 #include "vcl/form_reader.h"
+#include "vcl/stdctrls/checkbox.h"
+#include "vcl/stdctrls/combobox.h"
+#include "vcl/stdctrls/edit.h"
+#include "vcl/stdctrls/listbox.h"
+#include "vcl/stdctrls/progressbar.h"
+#include "vcl/stdctrls/statusbar.h"
 #include "win/window/display.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // window exists and across a new one, the user's choices becoming OnClick,
 // and owner-drawn items painted in their rectangles.
 #include "stdctrls_fixture.h"
-#include "vcl/controls/listbox.h"
+#include "vcl/stdctrls/listbox.h"
 #include "win/controls/listbox.h"
 
 namespace qelo::vcl::test {

@@ -6,8 +6,8 @@
 #include "ct_panel_status_bar.h"
 #include "ct_prgres.h"
 #include "sheet_label.h"
-#include "vcl/controls/checkbox.h"
 #include "vcl/controls/stdctrls.h"
+#include "vcl/stdctrls/checkbox.h"
 
 namespace qelo::ct::sheet {
 

@@ -1,7 +1,7 @@
 #include "dock_sheet.h"
 
 #include "ct_panel.h"
-#include "vcl/controls/edit.h"
+#include "vcl/stdctrls/edit.h"
 
 namespace qelo::ct::sheet {
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace qelo::vcl {
 
@@ -29,6 +30,14 @@ class TSet {
   static constexpr TSet FromMask(uint32_t mask) {
     TSet s;
     s.mask_ = mask;
+    return s;
+  }
+  // The members whose bits `bits` has, by a table of (bit, member): a
+  // native state's flags as a set.
+  static constexpr TSet FromBits(uint32_t bits, std::initializer_list<std::pair<uint32_t, E>> table) {
+    TSet s;
+    for (const auto& [bit, member] : table)
+      if (bits & bit) s.Include(member);
     return s;
   }
   constexpr uint32_t Mask() const { return mask_; }

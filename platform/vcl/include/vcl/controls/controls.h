@@ -661,10 +661,13 @@ class TCustomControl : public TWinControl {
   TCanvas* canvas_;
 };
 
-// Registers the control classes with the class registry (once), so that
-// form files can name them.
-void RegisterControlClasses();
-// The wrappers of the native standard and common controls (by RegisterControlClasses).
+// Registers every class that form files may name (once): menus and image
+// lists, actions, forms, timers, the framework's own controls and the
+// wrappers of the native controls.
+void RegisterFormClasses();
+// The wrappers of the native standard and common controls, and of the native
+// list, tree and header controls (both by RegisterFormClasses).
 void RegisterStandardControlClasses();
+void RegisterListControlClasses();
 
 }  // namespace qelo::vcl

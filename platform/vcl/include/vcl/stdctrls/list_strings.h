@@ -4,8 +4,8 @@
 // made and gets back when it goes. Owner-drawn items share the painting.
 #pragma once
 
-#include "vcl/controls/native_control.h"
 #include "vcl/controls/owner_draw.h"
+#include "vcl/stdctrls/native_control.h"
 #include "vcl/strings.h"
 #include "win/controls/basic_common.h"
 

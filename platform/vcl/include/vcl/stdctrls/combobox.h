@@ -21,8 +21,8 @@
 
 #include <string>
 
-#include "vcl/controls/edit.h"
-#include "vcl/controls/list_strings.h"
+#include "vcl/stdctrls/edit.h"
+#include "vcl/stdctrls/list_strings.h"
 
 namespace qelo::vcl {
 

@@ -1,4 +1,4 @@
-#include "vcl/controls/checkbox.h"
+#include "vcl/stdctrls/checkbox.h"
 
 #include "vcl/controls/text_drawing.h"
 #include "win/controls/button.h"

@@ -1,4 +1,4 @@
-#include "vcl/controls/progressbar.h"
+#include "vcl/stdctrls/progressbar.h"
 
 #include <algorithm>
 

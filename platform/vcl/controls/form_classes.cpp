@@ -1,13 +1,14 @@
-// The control classes that form files may name.
+// The classes that form files may name: menus and image lists, actions,
+// this folder's forms, timer and controls, and the wrappers of stdctrls/ and
+// lists/ through the class list of each (declared in controls.h).
 #include "vcl/controls/extctrls.h"
 #include "vcl/controls/forms.h"
-#include "vcl/controls/listview.h"
 #include "vcl/controls/stdctrls.h"
 #include "vcl/controls/timer.h"
 
 namespace qelo::vcl {
 
-void RegisterControlClasses() {
+void RegisterFormClasses() {
   static const bool registered = [] {
     RegisterGraphicsClasses();
     RegisterActionClasses();

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "vcl/controls/forms.h"
-#include "vcl/controls/native_control.h"
+#include "vcl/stdctrls/native_control.h"
 
 namespace qelo::vcl {
 

@@ -1,4 +1,4 @@
-#include "vcl/controls/edit.h"
+#include "vcl/stdctrls/edit.h"
 
 #include "win/codepage.h"
 #include "win/controls/edit.h"

@@ -1,4 +1,4 @@
-#include "vcl/controls/treeview.h"
+#include "vcl/lists/treeview.h"
 
 #include <algorithm>
 #include <unordered_map>

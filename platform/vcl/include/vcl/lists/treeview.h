@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/controls/custom_draw.h"
 #include "vcl/controls/forms.h"
 #include "vcl/graphics/image_list.h"
+#include "vcl/lists/custom_draw.h"
 #include "win/controls/lists/treeview.h"
 
 namespace qelo::vcl {

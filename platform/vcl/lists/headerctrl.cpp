@@ -1,4 +1,4 @@
-#include "vcl/controls/headerctrl.h"
+#include "vcl/lists/headerctrl.h"
 
 namespace qelo::vcl {
 namespace {

@@ -1,4 +1,4 @@
-#include "vcl/controls/listview.h"
+#include "vcl/lists/listview.h"
 
 #include "vcl/sysutils.h"
 

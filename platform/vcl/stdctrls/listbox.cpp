@@ -1,4 +1,4 @@
-#include "vcl/controls/listbox.h"
+#include "vcl/stdctrls/listbox.h"
 
 #include <algorithm>
 

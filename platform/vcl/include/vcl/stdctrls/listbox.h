@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "vcl/controls/list_strings.h"
+#include "vcl/stdctrls/list_strings.h"
 
 namespace qelo::vcl {
 

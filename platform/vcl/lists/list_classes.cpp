@@ -1,7 +1,7 @@
 // The list controls that form files may name.
-#include "vcl/controls/headerctrl.h"
-#include "vcl/controls/listview.h"
-#include "vcl/controls/treeview.h"
+#include "vcl/lists/headerctrl.h"
+#include "vcl/lists/listview.h"
+#include "vcl/lists/treeview.h"
 
 namespace qelo::vcl {
 

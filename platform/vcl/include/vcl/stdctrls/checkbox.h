@@ -3,8 +3,8 @@
 // container that draws a classic etched frame under its caption.
 #pragma once
 
-#include "vcl/controls/native_control.h"
 #include "vcl/controls/stdctrls.h"
+#include "vcl/stdctrls/native_control.h"
 
 namespace qelo::vcl {
 

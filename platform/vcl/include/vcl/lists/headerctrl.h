@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/controls/custom_draw.h"
+#include "vcl/lists/custom_draw.h"
 #include "win/controls/lists/header.h"
 
 namespace qelo::vcl {

@@ -1,10 +1,10 @@
 // The standard and common control classes that form files may name.
-#include "vcl/controls/checkbox.h"
-#include "vcl/controls/combobox.h"
-#include "vcl/controls/edit.h"
-#include "vcl/controls/listbox.h"
-#include "vcl/controls/progressbar.h"
-#include "vcl/controls/statusbar.h"
+#include "vcl/stdctrls/checkbox.h"
+#include "vcl/stdctrls/combobox.h"
+#include "vcl/stdctrls/edit.h"
+#include "vcl/stdctrls/listbox.h"
+#include "vcl/stdctrls/progressbar.h"
+#include "vcl/stdctrls/statusbar.h"
 
 namespace qelo::vcl {
 

@@ -1,4 +1,4 @@
-#include "vcl/controls/list_strings.h"
+#include "vcl/stdctrls/list_strings.h"
 
 #include <algorithm>
 

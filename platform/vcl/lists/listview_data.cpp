@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "vcl/controls/listview.h"
+#include "vcl/lists/listview.h"
 
 namespace qelo::vcl {
 

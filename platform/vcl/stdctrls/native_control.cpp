@@ -1,4 +1,4 @@
-#include "vcl/controls/native_control.h"
+#include "vcl/stdctrls/native_control.h"
 
 namespace qelo::vcl {
 

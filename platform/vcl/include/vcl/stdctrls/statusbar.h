@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "vcl/controls/native_control.h"
+#include "vcl/stdctrls/native_control.h"
 
 namespace qelo::vcl {
 

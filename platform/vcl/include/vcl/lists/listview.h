@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "vcl/controls/custom_draw.h"
 #include "vcl/controls/forms.h"
 #include "vcl/graphics/image_list.h"
+#include "vcl/lists/custom_draw.h"
 #include "vcl/strings.h"
 #include "win/controls/lists/listview.h"
 
@@ -496,8 +496,5 @@ class TListView : public TCustomListView {
  public:
   using TCustomListView::TCustomListView;
 };
-
-// Registers the list, tree and header control classes for form files.
-void RegisterListControlClasses();
 
 }  // namespace qelo::vcl

@@ -1,33 +1,14 @@
-#include "vcl/controls/custom_draw.h"
+#include "vcl/lists/custom_draw.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace qelo::vcl {
-namespace {
-
-template <class Set, class Item>
-Set FromBits(win::UINT bits, std::initializer_list<std::pair<win::UINT, Item>> table) {
-  Set set;
-  for (const auto& [bit, item] : table)
-    if (bits & bit) set.Include(item);
-  return set;
-}
-
-}  // namespace
-
-TOwnerDrawState OwnerDrawState(win::UINT s) {
-  using namespace win;
-  return FromBits<TOwnerDrawState, TOwnerDrawStateItem>(
-      s, {{ODS_SELECTED, odSelected}, {ODS_GRAYED, odGrayed}, {ODS_DISABLED, odDisabled},
-          {ODS_CHECKED, odChecked}, {ODS_FOCUS, odFocused}, {ODS_DEFAULT, odDefault},
-          {ODS_COMBOBOXEDIT, odComboBoxEdit}});
-}
 
 TCustomDrawState CustomDrawState(win::UINT s) {
   using namespace win;
-  return FromBits<TCustomDrawState, TCustomDrawStateItem>(
+  return TCustomDrawState::FromBits(
       s, {{CDIS_SELECTED, cdsSelected}, {CDIS_GRAYED, cdsGrayed}, {CDIS_DISABLED, cdsDisabled},
           {CDIS_CHECKED, cdsChecked}, {CDIS_FOCUS, cdsFocused}, {CDIS_DEFAULT, cdsDefault}, {CDIS_HOT, cdsHot}});
 }

@@ -1,4 +1,4 @@
-#include "vcl/controls/combobox.h"
+#include "vcl/stdctrls/combobox.h"
 
 #include <algorithm>
 #include <unordered_map>

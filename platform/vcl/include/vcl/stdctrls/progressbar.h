@@ -3,7 +3,7 @@
 // What is set while there is no window is pushed to it when it is made.
 #pragma once
 
-#include "vcl/controls/native_control.h"
+#include "vcl/stdctrls/native_control.h"
 
 namespace qelo::vcl {
 

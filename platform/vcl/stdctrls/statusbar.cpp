@@ -1,4 +1,4 @@
-#include "vcl/controls/statusbar.h"
+#include "vcl/stdctrls/statusbar.h"
 
 #include <algorithm>
 
