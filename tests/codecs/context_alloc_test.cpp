@@ -37,6 +37,22 @@ void operator delete(void* block) noexcept { std::free(block); }
 #pragma GCC diagnostic pop
 void operator delete(void* block, std::size_t) noexcept { ::operator delete(block); }
 
+// Every other plain form goes through the two above, so that what one form
+// takes another may free (a sanitizer's own forms would not match).
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size, std::nothrow); }
+void operator delete[](void* block) noexcept { ::operator delete(block); }
+void operator delete[](void* block, std::size_t) noexcept { ::operator delete(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
+
 namespace qelo::test {
 namespace {
 
