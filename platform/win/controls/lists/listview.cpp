@@ -35,7 +35,7 @@ LRESULT ListView::Handle(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_CREATE: CreateHeader(); return 0;
     case WM_DESTROY:
-      CancelEdit();
+      labelEdit_.End(false);
       if (!(Style() & LVS_SHAREIMAGELISTS))
         for (HIMAGELIST& list : images_) ImageList_Destroy(std::exchange(list, nullptr));
       return 0;
@@ -179,7 +179,7 @@ LRESULT ListView::Handle(UINT message, WPARAM w, LPARAM l) {
       InvalidateRect(window_, nullptr, 1);
       return 1;
     case LVM_EDITLABEL: return reinterpret_cast<LRESULT>(EditLabel(static_cast<int>(w)));
-    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(edit_);
+    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(labelEdit_.Box());
     case LVM_GETCOLUMN: return GetColumn(static_cast<int>(w), As<LVCOLUMN>(l));
     case LVM_SETCOLUMN: return SetColumn(static_cast<int>(w), As<const LVCOLUMN>(l));
     case LVM_INSERTCOLUMN: return InsertColumn(static_cast<int>(w), As<const LVCOLUMN>(l));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/lists/label_edit.h"
 #include "win/controls/lists/control_data.h"
 #include "win/controls/lists/listview.h"
 
@@ -169,13 +170,11 @@ class ListView {
   LRESULT NotifyActivate(UINT code, POINT p);
   void AskInfoTip(int index);
   HWND EditLabel(int index);
-  void CancelEdit();
   LRESULT HeaderNotify(WPARAM w, NMHDR* n);
 
   HWND window_;
   HWND header_ = nullptr;
-  HWND edit_ = nullptr;
-  int editItem_ = -1;
+  LabelEditing<int> labelEdit_{-1};
   std::vector<LvItem> items_;
   std::vector<LvColumn> columns_;
   std::vector<LvGroup> groups_;
