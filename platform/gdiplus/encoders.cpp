@@ -51,6 +51,10 @@ const ImageCodecInfo* FindEncoder(std::string_view mimeType) {
 
 namespace detail {
 
+bool EncodePng(const PixelView& view, std::FILE* out) {
+  return win::image::EncodePng(view, win::image::PngAlpha::kKept, out);
+}
+
 Status SaveImageFile(const std::string& path, EncoderId encoder, const PixelView& view) {
   const EncodeFunction encode = FunctionFor(encoder);
   if (!encode) return Status::InvalidParameter;

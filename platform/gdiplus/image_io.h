@@ -1,40 +1,30 @@
-// Reading and writing image files for Bitmap.
+// Reading and writing image files for Bitmap: PNG and BMP through the
+// platform's image files (win/image), JPEG here.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "gdiplus/bitmap.h"
+#include "win/image/image_files.h"
 
 namespace qelo::gdiplus::detail {
 
-// Bitmaps larger than this are refused rather than allocated.
-constexpr int kMaxSide = 32768;
-constexpr int64_t kMaxPixels = int64_t{1} << 26;
-bool SizeAllowed(int64_t width, int64_t height);
+// Bitmaps larger than the platform's picture limit are refused rather than
+// allocated.
+using win::image::SizeAllowed;
 
-struct DecodedImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;  // B, G, R, A; stride 4 x width
-};
+// B, G, R, A; stride 4 x width (no palette: bitmaps here are 32-bit).
+using DecodedImage = win::image::Picture;
 
 // Decoders chosen by the file's first bytes.
 Status LoadImageFile(const std::string& path, DecodedImage* image);
 Status DecodeImage(std::span<const uint8_t> file, DecodedImage* image);
-Status DecodePng(std::span<const uint8_t> file, DecodedImage* image);
 Status DecodeJpeg(std::span<const uint8_t> file, DecodedImage* image);
-Status DecodeBmp(std::span<const uint8_t> file, DecodedImage* image);
 
-struct PixelView {
-  const uint8_t* pixels;
-  int width;
-  int height;
-  int stride;
-};
+using PixelView = win::image::PixelRows;
 
 // Each writes a whole file to an open stream; false on failure.
 bool EncodeJpeg(const PixelView& view, std::FILE* out);

@@ -14,6 +14,15 @@ bool StartsWith(std::span<const uint8_t> file, std::initializer_list<uint8_t> si
   return file.size() >= signature.size() && std::equal(signature.begin(), signature.end(), file.begin());
 }
 
+Status FromPng(std::span<const uint8_t> file, DecodedImage* image) {
+  switch (win::image::DecodePng(file, image)) {
+    case win::image::PngResult::kDecoded: return Status::Ok;
+    case win::image::PngResult::kTooLarge: return Status::OutOfMemory;
+    case win::image::PngResult::kUnreadable: break;
+  }
+  return Status::UnknownImageFormat;
+}
+
 Status ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return Status::FileNotFound;
@@ -27,10 +36,6 @@ Status ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
 
 }  // namespace
 
-bool SizeAllowed(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
-}
-
 Status LoadImageFile(const std::string& path, DecodedImage* image) {
   if (path.empty()) return Status::InvalidParameter;
   std::vector<uint8_t> file;
@@ -39,9 +44,9 @@ Status LoadImageFile(const std::string& path, DecodedImage* image) {
 }
 
 Status DecodeImage(std::span<const uint8_t> file, DecodedImage* image) {
-  if (StartsWith(file, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return DecodePng(file, image);
+  if (win::image::IsPng(file)) return FromPng(file, image);
   if (StartsWith(file, {0xFF, 0xD8, 0xFF})) return DecodeJpeg(file, image);
-  if (StartsWith(file, {'B', 'M'})) return DecodeBmp(file, image);
+  if (win::image::IsBmp(file)) return win::image::DecodeBmp(file, image) ? Status::Ok : Status::UnknownImageFormat;
   return Status::UnknownImageFormat;
 }
 

@@ -90,7 +90,7 @@ Status DecodeJpeg(std::span<const uint8_t> file, DecodedImage* out) {
     } else {
       std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
       if (ReadRows(&reader, pixels.data(), 4 * width)) {
-        *out = {width, height, std::move(pixels)};
+        *out = {width, height, std::move(pixels), {}};
         status = Status::Ok;
       }
     }

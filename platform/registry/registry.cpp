@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "registry/store_file.h"
+#include "win/folders.h"
 #include "win/small_file.h"
 
 namespace qelo::reg {
@@ -71,12 +72,13 @@ KeyTable& Keys() {
   return *table;
 }
 
+// The folder QELO_REGISTRY_DIR names (tests), else the program's config
+// folder; without a trailing "/".
 std::string StoreFolder() {
   if (const char* dir = std::getenv("QELO_REGISTRY_DIR"); dir && *dir) return dir;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-    return std::string(config) + "/clipshift";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.config/clipshift";
+  std::string folder = win::ConfigDataFolder();
+  folder.pop_back();
+  return folder;
 }
 
 // Joins a parent path and a sub-key path; false for empty parts ("a\\\\b").

@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-
 #include "shell/errors.h"
 #include "shell/items.h"
 #include "shell/namespace.h"
@@ -11,11 +9,6 @@
 
 namespace qelo::shell {
 namespace {
-
-std::string EnvOr(const char* name, const std::string& fallback) {
-  const char* value = std::getenv(name);
-  return value && *value == '/' ? std::string(value) : fallback;
-}
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
@@ -50,8 +43,6 @@ std::string HomeDirectory() {
   return home.empty() ? "/" : home;
 }
 
-std::string DataHome() { return EnvOr("XDG_DATA_HOME", HomeDirectory() + "/.local/share"); }
-
 std::string UserDirectory(UserDir which) {
   for (const UserDirName& name : kUserDirNames) {
     if (name.which != which) continue;
@@ -67,7 +58,7 @@ std::optional<std::string> DesktopDirectory() {
   return desktop;
 }
 
-std::string SendToDirectory() { return DataHome() + "/clipshift/SendTo"; }
+std::string SendToDirectory() { return win::DataFolder() + "/" + win::kProductFolderName + "/SendTo"; }
 
 std::string SpecialFolderPath(int folder) {
   switch (folder) {
@@ -80,7 +71,7 @@ std::string SpecialFolderPath(int folder) {
     case CSIDL_MYPICTURES: return UserDirectory(UserDir::kPictures);
     case CSIDL_TEMPLATES: return UserDirectory(UserDir::kTemplates);
     case CSIDL_SENDTO: return SendToDirectory();
-    case CSIDL_APPDATA: return DataHome();
+    case CSIDL_APPDATA: return win::DataFolder();
     case CSIDL_PROFILE: return HomeDirectory();
     default: return {};
   }

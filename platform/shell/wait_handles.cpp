@@ -4,13 +4,13 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <unordered_set>
 
 #include "shell/errors.h"
+#include "win/sync.h"
 
 namespace qelo::shell {
 namespace {
@@ -22,7 +22,9 @@ std::unordered_set<WaitObject*>& OpenHandles() {
   return *handles;
 }
 
-// An eventfd whose counter is above zero while the event is set.
+// An eventfd whose counter is above zero while the event is set. A
+// manual-reset event keeps its state in the platform's ManualResetEvent;
+// its descriptor only wakes a poll that waits on it with other handles.
 class Event final : public WaitObject {
  public:
   Event(int fd, bool manualReset) : fd_(fd), manualReset_(manualReset) {}
@@ -30,19 +32,19 @@ class Event final : public WaitObject {
 
   int Descriptor() const override { return fd_; }
   State Take() override {
-    if (manualReset_) return set_.load() ? State::kSignalled : State::kNotSignalled;
+    if (manualReset_) return set_.IsSet() ? State::kSignalled : State::kNotSignalled;
     // The reader that drains the counter is the one waiter released.
     uint64_t count = 0;
     return read(fd_, &count, sizeof count) == sizeof count ? State::kSignalled : State::kNotSignalled;
   }
 
   void Set() {
-    set_.store(true);
+    set_.Set();
     uint64_t one = 1;
     [[maybe_unused]] ssize_t written = write(fd_, &one, sizeof one);  // fails only on counter overflow
   }
   void Reset() {
-    set_.store(false);
+    set_.Reset();
     uint64_t count = 0;
     [[maybe_unused]] ssize_t drained = read(fd_, &count, sizeof count);  // EAGAIN when it was not set
   }
@@ -50,7 +52,7 @@ class Event final : public WaitObject {
  private:
   int fd_;
   bool manualReset_;
-  std::atomic<bool> set_{false};
+  win::ManualResetEvent set_;
 };
 
 Event* AsEvent(HANDLE handle) { return IsOpenHandle(handle) ? dynamic_cast<Event*>(handle) : nullptr; }

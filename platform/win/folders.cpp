@@ -40,6 +40,14 @@ std::string UserDirsValue(std::string_view quoted, const std::string& home) {
   return value;
 }
 
+// An XDG base folder: the variable when it names an absolute path (the
+// standard says to ignore a relative one), else `underHome` in the home
+// folder.
+std::string BaseFolder(const char* variable, const char* underHome) {
+  const char* value = std::getenv(variable);
+  return value && *value == '/' ? std::string(value) : HomeFolder() + underHome;
+}
+
 }  // namespace
 
 std::string ProgramFolder() {
@@ -60,7 +68,7 @@ std::string ProgramDataFolder() {
   return data;
 }
 
-std::string ConfigDataFolder() { return ConfigFolder() + "/clipshift/"; }
+std::string ConfigDataFolder() { return ConfigFolder() + "/" + kProductFolderName + "/"; }
 
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -68,10 +76,9 @@ std::string HomeFolder() {
   return {};
 }
 
-std::string ConfigFolder() {
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  return configHome && *configHome == '/' ? std::string(configHome) : HomeFolder() + "/.config";
-}
+std::string ConfigFolder() { return BaseFolder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string DataFolder() { return BaseFolder("XDG_DATA_HOME", "/.local/share"); }
 
 std::string UserDirsEntry(std::string_view key) {
   const std::string home = HomeFolder();

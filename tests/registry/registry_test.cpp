@@ -20,6 +20,7 @@
 #include "common/temp_dir.h"
 #include "common/unwritable_store.h"
 #include "common/watchdog.h"
+#include "win/folders.h"
 
 namespace qelo::reg {
 namespace {
@@ -62,6 +63,31 @@ class RegistryTest : public ::testing::Test {
 
   qelo::test::TempDir dir_;
 };
+
+// Without a test's folder the store lies where the program keeps its
+// settings when not beside itself: the program's config folder, by the same
+// rule (an absolute XDG_CONFIG_HOME, else ~/.config: a relative one is
+// ignored, as the XDG rules say).
+TEST_F(RegistryTest, WithoutATestFolderTheStoreIsInTheProgramsConfigFolder) {
+  unsetenv("QELO_REGISTRY_DIR");
+  const std::string home = dir_.path() + "/home";
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  const struct {
+    const char* configHome;
+    std::string store;
+  } cases[] = {
+      {"/srv/config", "/srv/config/clipshift/registry.dat"},
+      {"relative/config", home + "/.config/clipshift/registry.dat"},
+  };
+  for (const auto& c : cases) {
+    setenv("XDG_CONFIG_HOME", c.configHome, 1);
+    EXPECT_EQ(StorePath(), c.store) << c.configHome;
+    EXPECT_EQ(StorePath(), win::ConfigDataFolder() + "registry.dat") << c.configHome;
+  }
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", savedHome.c_str(), 1);
+}
 
 TEST_F(RegistryTest, SystemKeysExistOtherKeysOnlyOnceCreated) {
   const Key drivers = Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Direct3D\\Drivers");

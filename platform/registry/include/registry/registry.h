@@ -3,8 +3,9 @@
 // set and close.
 //
 // Everything lives in one file of our own format, "registry.dat", in the
-// folder named by QELO_REGISTRY_DIR, else $XDG_CONFIG_HOME/clipshift, else
-// ~/.config/clipshift. Every call reads the file afresh and every change
+// folder named by QELO_REGISTRY_DIR, else the program's config folder
+// (win::ConfigDataFolder: $XDG_CONFIG_HOME/clipshift, else
+// ~/.config/clipshift). Every call reads the file afresh and every change
 // rewrites it whole (new file, then rename), under a lock file, so several
 // processes may share it and a crash never leaves it half written. A change
 // waits at most `kLockWait` for a lock that another process holds, and then

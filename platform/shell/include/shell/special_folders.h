@@ -2,7 +2,8 @@
 // home folder ($HOME), the user directories of "user-dirs.dirs" in the
 // config folder ($XDG_CONFIG_HOME, else ~/.config; defaults ~/Desktop,
 // ~/Documents, ~/Music, ~/Pictures, ~/Videos, ~/Templates), the data folder
-// ($XDG_DATA_HOME, else ~/.local/share) and the Send To folder under it.
+// (win::DataFolder: $XDG_DATA_HOME, else ~/.local/share) and the Send To
+// folder under it.
 // Everything is read afresh on each call, so tests may point HOME and the
 // XDG variables at folders of their own.
 #pragma once
@@ -29,7 +30,6 @@ constexpr int CSIDL_MYPICTURES = 39;
 constexpr int CSIDL_PROFILE = 40;           // the home folder
 
 std::string HomeDirectory();
-std::string DataHome();
 
 enum class UserDir { kDesktop, kDocuments, kMusic, kPictures, kVideos, kTemplates };
 // The configured (or default) folder, whether or not it exists.
@@ -37,7 +37,7 @@ std::string UserDirectory(UserDir which);
 // The folder whose entries the desktop shows: the desktop user directory
 // when it exists and is not the home folder itself; nothing otherwise.
 std::optional<std::string> DesktopDirectory();
-// "<data folder>/clipshift/SendTo".
+// "<data folder>/clipshift/SendTo" (win::kProductFolderName).
 std::string SendToDirectory();
 
 // The folder's item-id list (the caller frees it). A folder with a path

@@ -12,6 +12,10 @@ T* As(LPARAM l) {
   return reinterpret_cast<T*>(l);
 }
 
+// The list view's own messages run from LVM_FIRST up to where the tree
+// view's begin.
+bool IsRequest(UINT message) { return message >= LVM_FIRST && message < LVM_FIRST + 0x100; }
+
 }  // namespace
 
 // The header's notifications go on to the list's parent, whose answer
@@ -32,10 +36,17 @@ LRESULT ListView::HeaderNotify(WPARAM w, NMHDR* n) {
 }
 
 LRESULT ListView::Handle(UINT message, WPARAM w, LPARAM l) {
+  return IsRequest(message) ? Request(message, w, l) : WindowMessage(message, w, l);
+}
+
+// What the window system and the user send: creation and destruction,
+// painting, font and focus, mouse and keys, scrolling, and the header's
+// notifications.
+LRESULT ListView::WindowMessage(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_CREATE: CreateHeader(); return 0;
     case WM_DESTROY:
-      CancelEdit();
+      labelEdit_.End(false);
       if (!(Style() & LVS_SHAREIMAGELISTS))
         for (HIMAGELIST& list : images_) ImageList_Destroy(std::exchange(list, nullptr));
       return 0;
@@ -86,7 +97,14 @@ LRESULT ListView::Handle(UINT message, WPARAM w, LPARAM l) {
       return SendMessage(GetParent(window_), WM_NOTIFY, w, l);
     }
     case WM_DRAWITEM: return SendMessage(GetParent(window_), WM_DRAWITEM, w, l);
+    default: return DefWindowProc(window_, message, w, l);
+  }
+}
 
+// What the parent asks of the list (LVM_*): items, groups, selection,
+// colours and image lists, geometry and scrolling, editing, columns, view.
+LRESULT ListView::Request(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
     case LVM_GETBKCOLOR: return background_;
     case LVM_SETBKCOLOR: background_ = static_cast<COLORREF>(l); InvalidateRect(window_, nullptr, 1); return 1;
     case LVM_GETTEXTCOLOR: return textColour_;
@@ -96,18 +114,7 @@ LRESULT ListView::Handle(UINT message, WPARAM w, LPARAM l) {
     case LVM_GETIMAGELIST:
       if (w == LVSIL_GROUPHEADER) return reinterpret_cast<LRESULT>(groupImages_);
       return w <= LVSIL_STATE ? reinterpret_cast<LRESULT>(images_[w]) : 0;
-    case LVM_SETIMAGELIST: {
-      if (w == LVSIL_GROUPHEADER) {
-        HIMAGELIST old = std::exchange(groupImages_, reinterpret_cast<HIMAGELIST>(l));
-        InvalidateRect(window_, nullptr, 1);
-        return reinterpret_cast<LRESULT>(old);
-      }
-      if (w > LVSIL_STATE) return 0;
-      HIMAGELIST old = std::exchange(images_[w], reinterpret_cast<HIMAGELIST>(l));
-      ClampScroll();
-      InvalidateRect(window_, nullptr, 1);
-      return reinterpret_cast<LRESULT>(old);
-    }
+    case LVM_SETIMAGELIST: return reinterpret_cast<LRESULT>(SetImageList(w, reinterpret_cast<HIMAGELIST>(l)));
     case LVM_GETITEMCOUNT: return Count();
     case LVM_SETITEMCOUNT: return SetItemCount(static_cast<int>(w));
     case LVM_GETITEM: return GetItem(As<LVITEM>(l));
@@ -143,43 +150,20 @@ LRESULT ListView::Handle(UINT message, WPARAM w, LPARAM l) {
     case LVM_SORTITEMS: return SortItems(static_cast<LPARAM>(w), reinterpret_cast<PFNLVCOMPARE>(l));
     case LVM_GETITEMRECT: return GetItemRect(static_cast<int>(w), As<RECT>(l));
     case LVM_GETSUBITEMRECT: return GetSubItemRect(static_cast<int>(w), As<RECT>(l));
-    case LVM_GETITEMPOSITION: {
-      auto* p = As<POINT>(l);
-      if (p == nullptr || !ValidItem(static_cast<int>(w))) return 0;
-      const RECT r = RowRect(static_cast<int>(w));
-      *p = POINT{r.left, r.top};
-      return 1;
-    }
+    case LVM_GETITEMPOSITION: return GetItemPosition(static_cast<int>(w), As<POINT>(l));
     case LVM_GETSTRINGWIDTH: return TextWidth(ReadText(As<const char>(l)));
-    case LVM_HITTEST: case LVM_SUBITEMHITTEST: {
-      auto* hit = As<LVHITTESTINFO>(l);
-      if (hit == nullptr) return -1;
-      *hit = HitTest(hit->pt);
-      if (message == LVM_HITTEST) hit->iSubItem = 0;
-      return hit->iItem;
-    }
+    case LVM_HITTEST: case LVM_SUBITEMHITTEST: return HitTestRequest(As<LVHITTESTINFO>(l), message == LVM_SUBITEMHITTEST);
     case LVM_ENSUREVISIBLE: EnsureVisible(static_cast<int>(w)); return ValidItem(static_cast<int>(w));
-    case LVM_SCROLL: {
-      const int dy = static_cast<int>(l);
-      const int rows = dy / RowHeight() + (dy % RowHeight() > 0) - (dy % RowHeight() < 0);
-      Scroll(static_cast<int>(w), rows);
-      return 1;
-    }
+    case LVM_SCROLL: ScrollByPixels(static_cast<int>(w), static_cast<int>(l)); return 1;
     case LVM_GETTOPINDEX: return top_;
     case LVM_GETCOUNTPERPAGE: return RowsPerPage();
     case LVM_GETORIGIN: return 0;  // report layout has no origin
-    case LVM_GETVIEWRECT: {
-      auto* r = As<RECT>(l);
-      if (r == nullptr) return 0;
-      *r = RECT{-scrollX_, HeaderHeight() - top_ * RowHeight(), TotalWidth() - scrollX_,
-                HeaderHeight() + (RowCount() - top_) * RowHeight()};
-      return 1;
-    }
+    case LVM_GETVIEWRECT: return GetViewRect(As<RECT>(l));
     case LVM_REDRAWITEMS: case LVM_UPDATE: case LVM_ARRANGE:
       InvalidateRect(window_, nullptr, 1);
       return 1;
     case LVM_EDITLABEL: return reinterpret_cast<LRESULT>(EditLabel(static_cast<int>(w)));
-    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(edit_);
+    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(labelEdit_.Box());
     case LVM_GETCOLUMN: return GetColumn(static_cast<int>(w), As<LVCOLUMN>(l));
     case LVM_SETCOLUMN: return SetColumn(static_cast<int>(w), As<const LVCOLUMN>(l));
     case LVM_INSERTCOLUMN: return InsertColumn(static_cast<int>(w), As<const LVCOLUMN>(l));
@@ -195,14 +179,59 @@ LRESULT ListView::Handle(UINT message, WPARAM w, LPARAM l) {
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return exStyle_;
     case LVM_SETEXTENDEDLISTVIEWSTYLE: return SetExtendedStyle(static_cast<DWORD>(w), static_cast<DWORD>(l));
     case LVM_GETVIEW: return Style() & LVS_TYPEMASK;
-    case LVM_SETVIEW:
-      if (w > LV_VIEW_LIST) return -1;
-      SetWindowLongPtr(window_, GWL_STYLE, static_cast<LONG_PTR>((Style() & ~LVS_TYPEMASK) | w));
-      LayoutHeader();
-      InvalidateRect(window_, nullptr, 1);
-      return 1;
+    case LVM_SETVIEW: return SetView(w);
     default: return DefWindowProc(window_, message, w, l);
   }
+}
+
+// The old list of the kind; the group header's list beside the three kinds.
+HIMAGELIST ListView::SetImageList(WPARAM kind, HIMAGELIST list) {
+  if (kind == LVSIL_GROUPHEADER) {
+    HIMAGELIST old = std::exchange(groupImages_, list);
+    InvalidateRect(window_, nullptr, 1);
+    return old;
+  }
+  if (kind > LVSIL_STATE) return nullptr;
+  HIMAGELIST old = std::exchange(images_[kind], list);
+  ClampScroll();
+  InvalidateRect(window_, nullptr, 1);
+  return old;
+}
+
+LRESULT ListView::GetItemPosition(int index, POINT* p) {
+  if (p == nullptr || !ValidItem(index)) return 0;
+  const RECT r = RowRect(index);
+  *p = POINT{r.left, r.top};
+  return 1;
+}
+
+// The item hit, -1 for none; a plain hit test names no sub-item.
+LRESULT ListView::HitTestRequest(LVHITTESTINFO* hit, bool subItem) {
+  if (hit == nullptr) return -1;
+  *hit = HitTest(hit->pt);
+  if (!subItem) hit->iSubItem = 0;
+  return hit->iItem;
+}
+
+// Scrolls `dx` pixels across and as many rows as `dy` pixels reach into.
+void ListView::ScrollByPixels(int dx, int dy) {
+  const int rows = dy / RowHeight() + (dy % RowHeight() > 0) - (dy % RowHeight() < 0);
+  Scroll(dx, rows);
+}
+
+LRESULT ListView::GetViewRect(RECT* r) {
+  if (r == nullptr) return 0;
+  *r = RECT{-scrollX_, HeaderHeight() - top_ * RowHeight(), TotalWidth() - scrollX_,
+            HeaderHeight() + (RowCount() - top_) * RowHeight()};
+  return 1;
+}
+
+LRESULT ListView::SetView(WPARAM view) {
+  if (view > LV_VIEW_LIST) return -1;
+  SetWindowLongPtr(window_, GWL_STYLE, static_cast<LONG_PTR>((Style() & ~LVS_TYPEMASK) | view));
+  LayoutHeader();
+  InvalidateRect(window_, nullptr, 1);
+  return 1;
 }
 
 }  // namespace lists

@@ -210,7 +210,7 @@ LRESULT ListView::SetItemCount(int count) {
     items_.reserve(static_cast<size_t>(std::max(count, 0)));
     return 1;
   }
-  CancelEdit();
+  labelEdit_.End(false);
   LvItem blank;
   blank.texts.push_back(LvText{"", true});
   blank.image = I_IMAGECALLBACK;

@@ -36,7 +36,7 @@ LRESULT ListView::NotifyActivate(UINT code, POINT p) {
 // or with Shift as a range from the anchor; a press on a check box toggles
 // it; a press beside the items clears the selection.
 void ListView::ButtonDown(POINT p, WPARAM keys, bool doubleClick) {
-  if (edit_) EndLabelEdit(edit_, true);
+  labelEdit_.End(true);
   if (GetFocus() != window_) SetFocus(window_);
   const LVHITTESTINFO hit = HitTest(p);
   const int index = hit.iItem;
@@ -83,7 +83,7 @@ void ListView::ButtonUp(POINT p) {
 }
 
 void ListView::RightButtonDown(POINT p) {
-  if (edit_) EndLabelEdit(edit_, true);
+  labelEdit_.End(true);
   if (GetFocus() != window_) SetFocus(window_);
   const LVHITTESTINFO hit = HitTest(p);
   if (ValidItem(hit.iItem)) {
@@ -200,57 +200,35 @@ void ListView::KeyDown(int key) {
 // The edit box exists (hidden) while the parent hears LVN_BEGINLABELEDIT,
 // so that the parent may put another text into it (LVM_GETEDITCONTROL).
 HWND ListView::EditLabel(int index) {
-  if (edit_) EndLabelEdit(edit_, true);
+  labelEdit_.End(true);
   if (!ValidItem(index)) return nullptr;
   EnsureVisible(index);
-  std::string text = Text(index, 0);
-  RECT where = PartRect(index, LVIR_LABEL);
-  auto done = [this](bool accepted, const std::string& edited) {
-    const int item = std::exchange(editItem_, -1);
-    edit_ = nullptr;
+  const std::string text = Text(index, 0);
+  auto begun = [this, index, offered = text]() mutable {  // the parent may read it, not grow it
+    NMLVDISPINFO begin;
+    begin.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    begin.item.iItem = index;
+    begin.item.pszText = offered.data();
+    begin.item.cchTextMax = static_cast<int>(offered.size() + 1);
+    begin.item.lParam = items_[static_cast<size_t>(index)].param;
+    begin.item.state = items_[static_cast<size_t>(index)].state;
+    return Notify(LVN_BEGINLABELEDIT, &begin.hdr) == 0 && ValidItem(index);
+  };
+  auto ended = [this](int item, bool accepted, std::string edited) {
     if (!ValidItem(item)) return;
-    std::string result = edited;
     NMLVDISPINFO end;
     end.item.mask = LVIF_TEXT | LVIF_PARAM;
     end.item.iItem = item;
-    end.item.pszText = accepted ? result.data() : nullptr;
-    end.item.cchTextMax = static_cast<int>(result.size() + 1);
+    end.item.pszText = accepted ? edited.data() : nullptr;
+    end.item.cchTextMax = static_cast<int>(edited.size() + 1);
     end.item.lParam = items_[static_cast<size_t>(item)].param;
     if (Notify(LVN_ENDLABELEDIT, &end.hdr) != 0 && accepted) {
       LVITEM set;
-      set.pszText = result.data();
+      set.pszText = edited.data();
       SetItemText(item, &set);
     }
   };
-  HWND edit = CreateLabelEdit(window_, where, text, ControlFont(font_), done);
-  edit_ = edit;
-  editItem_ = index;
-  std::string offered = text;  // the parent may read it, not grow it
-  NMLVDISPINFO begin;
-  begin.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
-  begin.item.iItem = index;
-  begin.item.pszText = offered.data();
-  begin.item.cchTextMax = static_cast<int>(offered.size() + 1);
-  begin.item.lParam = items_[static_cast<size_t>(index)].param;
-  begin.item.state = items_[static_cast<size_t>(index)].state;
-  if (Notify(LVN_BEGINLABELEDIT, &begin.hdr) != 0 || !ValidItem(index) || edit_ != edit) {
-    if (edit_ == edit) {
-      edit_ = nullptr;
-      editItem_ = -1;
-    }
-    if (edit) DiscardLabelEdit(edit);
-    return nullptr;
-  }
-  if (edit == nullptr) {  // no edit box: the edit ends at once
-    done(false, text);
-    return nullptr;
-  }
-  ShowLabelEdit(edit);
-  return edit;
-}
-
-void ListView::CancelEdit() {
-  if (edit_) EndLabelEdit(edit_, false);
+  return labelEdit_.Begin(window_, PartRect(index, LVIR_LABEL), text, ControlFont(font_), index, begun, ended);
 }
 
 }  // namespace qelo::win::lists

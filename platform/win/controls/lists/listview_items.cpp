@@ -55,7 +55,7 @@ LRESULT ListView::InsertItem(const LVITEM* in) {
   const int at = std::clamp(in->iItem, 0, Count());
   items_.insert(items_.begin() + at, std::move(item));
   RowsChanged();
-  if (editItem_ >= at) ++editItem_;
+  if (labelEdit_.EditedItem() >= at) ++labelEdit_.EditedItem();
   if (anchor_ >= at) ++anchor_;
   ClampScroll();
   InvalidateRect(window_, nullptr, 1);
@@ -65,12 +65,12 @@ LRESULT ListView::InsertItem(const LVITEM* in) {
 
 LRESULT ListView::DeleteItem(int index) {
   if (!ValidItem(index)) return 0;
-  if (index == editItem_) CancelEdit();
+  if (index == labelEdit_.EditedItem()) labelEdit_.End(false);
   NotifyItem(LVN_DELETEITEM, index);
   if (!ValidItem(index)) return 0;  // the parent removed it meanwhile
   items_.erase(items_.begin() + index);
   RowsChanged();
-  if (editItem_ > index) --editItem_;
+  if (labelEdit_.EditedItem() > index) --labelEdit_.EditedItem();
   if (anchor_ >= Count()) anchor_ = Count() - 1;
   ClampScroll();
   InvalidateRect(window_, nullptr, 1);
@@ -78,7 +78,7 @@ LRESULT ListView::DeleteItem(int index) {
 }
 
 LRESULT ListView::DeleteAllItems() {
-  CancelEdit();
+  labelEdit_.End(false);
   if (NotifyItem(LVN_DELETEALLITEMS, -1) == 0)
     for (int i = 0; i < Count(); ++i) NotifyItem(LVN_DELETEITEM, i);
   items_.clear();
@@ -323,7 +323,7 @@ LRESULT ListView::FindItem(int start, const LVFINDINFO* find) {
 LRESULT ListView::SortItems(LPARAM sortParam, PFNLVCOMPARE compare) {
   if (compare == nullptr || OwnerData()) return 0;
   RowsChanged();
-  CancelEdit();
+  labelEdit_.End(false);
   std::stable_sort(items_.begin(), items_.end(), [&](const LvItem& a, const LvItem& b) {
     return compare(a.param, b.param, sortParam) < 0;
   });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/lists/label_edit.h"
 #include "win/controls/lists/control_data.h"
 #include "win/controls/lists/listview.h"
 
@@ -54,6 +55,17 @@ class ListView {
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
 
  private:
+  // ---- message dispatch (listview.cpp)
+  LRESULT WindowMessage(UINT message, WPARAM w, LPARAM l);
+  LRESULT Request(UINT message, WPARAM w, LPARAM l);
+  HIMAGELIST SetImageList(WPARAM kind, HIMAGELIST list);
+  LRESULT GetItemPosition(int index, POINT* p);
+  LRESULT HitTestRequest(LVHITTESTINFO* hit, bool subItem);
+  void ScrollByPixels(int dx, int dy);
+  LRESULT GetViewRect(RECT* r);
+  LRESULT SetView(WPARAM view);
+  LRESULT HeaderNotify(WPARAM w, NMHDR* n);
+
   // ---- items and columns (listview_items.cpp)
   bool ValidItem(int index) const { return index >= 0 && index < Count(); }
   int Count() const { return static_cast<int>(items_.size()); }
@@ -169,13 +181,10 @@ class ListView {
   LRESULT NotifyActivate(UINT code, POINT p);
   void AskInfoTip(int index);
   HWND EditLabel(int index);
-  void CancelEdit();
-  LRESULT HeaderNotify(WPARAM w, NMHDR* n);
 
   HWND window_;
   HWND header_ = nullptr;
-  HWND edit_ = nullptr;
-  int editItem_ = -1;
+  LabelEditing<int> labelEdit_{-1};
   std::vector<LvItem> items_;
   std::vector<LvColumn> columns_;
   std::vector<LvGroup> groups_;

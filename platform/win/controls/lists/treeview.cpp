@@ -20,7 +20,7 @@ COLORREF Swap(COLORREF* field, LPARAM l) {
 
 LRESULT TreeView::Handle(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
-    case WM_DESTROY: if (edit_) EndLabelEdit(edit_, false); return 0;
+    case WM_DESTROY: labelEdit_.End(false); return 0;
     case WM_PAINT: Paint(reinterpret_cast<HDC>(w)); return 0;
     case WM_PRINTCLIENT: if (w) Paint(reinterpret_cast<HDC>(w)); return 0;
     case WM_ERASEBKGND: return 1;  // painting fills the background
@@ -100,10 +100,10 @@ LRESULT TreeView::Handle(UINT message, WPARAM w, LPARAM l) {
     case TVM_SETITEM: return SetItem(reinterpret_cast<const TVITEM*>(l));
     case TVM_GETITEMSTATE: return Valid(reinterpret_cast<HTREEITEM>(w)) ? reinterpret_cast<HTREEITEM>(w)->state & static_cast<UINT>(l) : 0;
     case TVM_EDITLABEL: return reinterpret_cast<LRESULT>(EditLabel(ItemOf(l)));
-    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(edit_);
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(labelEdit_.Box());
     case TVM_ENDEDITLABELNOW:
-      if (!edit_) return 0;
-      EndLabelEdit(edit_, w == 0);
+      if (!labelEdit_.Box()) return 0;
+      labelEdit_.End(w == 0);
       return 1;
     case TVM_GETVISIBLECOUNT: return RowsPerPage();
     case TVM_HITTEST: {

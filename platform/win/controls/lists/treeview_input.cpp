@@ -17,7 +17,7 @@ constexpr int kSubtract = 0x6D;
 // on an item selects it; a second press on the selected label edits it
 // (on release) when labels are editable.
 void TreeView::ButtonDown(POINT p, bool doubleClick) {
-  if (edit_) EndLabelEdit(edit_, true);
+  labelEdit_.End(true);
   if (GetFocus() != window_) SetFocus(window_);
   const TVHITTESTINFO hit = HitTest(p);
   TreeNode* node = hit.hItem;
@@ -58,7 +58,7 @@ void TreeView::ButtonUp() {
 }
 
 void TreeView::RightButtonDown(POINT p) {
-  if (edit_) EndLabelEdit(edit_, true);
+  labelEdit_.End(true);
   if (GetFocus() != window_) SetFocus(window_);
   const TVHITTESTINFO hit = HitTest(p);
   rightDown_ = true;
@@ -135,7 +135,7 @@ void TreeView::KeyDown(int key) {
 // The edit box exists (hidden) while the parent hears TVN_BEGINLABELEDIT,
 // so that the parent may put another text into it (TVM_GETEDITCONTROL).
 HWND TreeView::EditLabel(HTREEITEM item) {
-  if (edit_) EndLabelEdit(edit_, true);
+  labelEdit_.End(true);
   if (!Valid(item)) return nullptr;
   EnsureVisible(item);
   const std::string text = Text(item);
@@ -143,46 +143,29 @@ HWND TreeView::EditLabel(HTREEITEM item) {
   RECT client;
   GetClientRect(window_, &client);
   where.right = std::max(where.right + 40, std::min<int>(client.right, where.left + 80));
-  auto done = [this](bool accepted, const std::string& edited) {
-    TreeNode* node = std::exchange(editItem_, nullptr);
-    edit_ = nullptr;
+  auto begun = [this, item, offered = text]() mutable {  // the parent may read it, not grow it
+    NMTVDISPINFO begin;
+    begin.item = Describe(item);
+    begin.item.mask |= TVIF_TEXT;
+    begin.item.pszText = offered.data();
+    begin.item.cchTextMax = static_cast<int>(offered.size() + 1);
+    return Notify(TVN_BEGINLABELEDIT, &begin.hdr) == 0 && Valid(item);
+  };
+  auto ended = [this](TreeNode* node, bool accepted, std::string edited) {
     if (!Valid(node)) return;
-    std::string result = edited;
     NMTVDISPINFO end;
     end.item = Describe(node);
     end.item.mask |= TVIF_TEXT;
-    end.item.pszText = accepted ? result.data() : nullptr;
-    end.item.cchTextMax = static_cast<int>(result.size() + 1);
+    end.item.pszText = accepted ? edited.data() : nullptr;
+    end.item.cchTextMax = static_cast<int>(edited.size() + 1);
     if (Notify(TVN_ENDLABELEDIT, &end.hdr) != 0 && accepted && Valid(node)) {
-      node->text = result;
+      node->text = edited;
       node->textCallback = false;
       node->textWidth = TreeNode::kUnmeasured;
       LayoutChanged();
     }
   };
-  HWND edit = CreateLabelEdit(window_, where, text, ControlFont(font_), done);
-  edit_ = edit;
-  editItem_ = item;
-  std::string offered = text;  // the parent may read it, not grow it
-  NMTVDISPINFO begin;
-  begin.item = Describe(item);
-  begin.item.mask |= TVIF_TEXT;
-  begin.item.pszText = offered.data();
-  begin.item.cchTextMax = static_cast<int>(offered.size() + 1);
-  if (Notify(TVN_BEGINLABELEDIT, &begin.hdr) != 0 || !Valid(item) || edit_ != edit) {
-    if (edit_ == edit) {
-      edit_ = nullptr;
-      editItem_ = nullptr;
-    }
-    if (edit) DiscardLabelEdit(edit);
-    return nullptr;
-  }
-  if (edit == nullptr) {  // no edit box: the edit ends at once
-    done(false, text);
-    return nullptr;
-  }
-  ShowLabelEdit(edit);
-  return edit;
+  return labelEdit_.Begin(window_, where, text, ControlFont(font_), item, begun, ended);
 }
 
 }  // namespace qelo::win::lists

@@ -78,7 +78,7 @@ void TreeView::DeleteChildren(TreeNode* node) {
 
 bool TreeView::Delete(HTREEITEM item) {
   if (item == nullptr || item == TVI_ROOT) {
-    if (edit_) EndLabelEdit(edit_, false);
+    labelEdit_.End(false);
     selected_ = nullptr;
     DeleteChildren(&root_);
     top_ = 0;
@@ -90,7 +90,7 @@ bool TreeView::Delete(HTREEITEM item) {
       if (n == item) return true;
     return false;
   };
-  if (editItem_ && inside(editItem_) && edit_) EndLabelEdit(edit_, false);
+  if (TreeNode* edited = labelEdit_.EditedItem(); edited && inside(edited)) labelEdit_.End(false);
   if (selected_ && inside(selected_)) {
     // The selection moves to the next sibling, else the previous one, else
     // the parent, as the platform does.

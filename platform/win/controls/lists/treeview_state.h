@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win/controls/lists/control_data.h"
+#include "controls/lists/label_edit.h"
 #include "controls/lists/label_measurer.h"
 #include "win/controls/lists/treeview.h"
 
@@ -121,9 +122,8 @@ class TreeView {
   bool rowsDirty_ = true;
   TreeNode* selected_ = nullptr;
   TreeNode* dropHilite_ = nullptr;
-  TreeNode* editItem_ = nullptr;
   TreeNode* downItem_ = nullptr;
-  HWND edit_ = nullptr;
+  LabelEditing<TreeNode*> labelEdit_{nullptr};
   HWND tooltips_ = nullptr;
   HFONT font_ = nullptr;
   HIMAGELIST images_ = nullptr;

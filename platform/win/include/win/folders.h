@@ -12,6 +12,10 @@ namespace qelo::win {
 // Names the program folder instead of the executable's, for tests.
 inline constexpr const char* kProgramFolderVariable = "QELO_PROGRAM_DIR";
 
+// The name of the program's own folder in the user's config and data
+// folders.
+inline constexpr const char* kProductFolderName = "clipshift";
+
 // The folder of the running executable, or the one QELO_PROGRAM_DIR names,
 // always with a trailing "/".
 std::string ProgramFolder();
@@ -22,8 +26,10 @@ std::string ProgramFolder();
 // system's) `ConfigDataFolder`, made when needed. Always with a trailing
 // "/".
 std::string ProgramDataFolder();
-// The "clipshift" folder in the user's config folder, with a trailing "/"
-// (not made here).
+// The program's folder (kProductFolderName) in the user's config folder,
+// with a trailing "/" (not made here). The one place the program's settings
+// go when not beside the program: its settings file and log, the registry
+// store.
 std::string ConfigDataFolder();
 
 // The home folder: $HOME, else the user database's; empty when unknown.
@@ -31,6 +37,9 @@ std::string HomeFolder();
 // The folder of the user's settings: $XDG_CONFIG_HOME when it is absolute,
 // else ~/.config.
 std::string ConfigFolder();
+// The folder of the user's data: $XDG_DATA_HOME when it is absolute, else
+// ~/.local/share.
+std::string DataFolder();
 // The folder the XDG user-dirs file (in the config folder) names for `key`
 // ("XDG_VIDEOS_DIR"): a quoted path, absolute or starting with "$HOME",
 // backslash escapes allowed, without a trailing "/". Empty when the file

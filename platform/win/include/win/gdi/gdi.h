@@ -197,8 +197,10 @@ HBITMAP CreateBitmapOverBits(int width, int height, void* bits);
 // (`out` points at a constructed one) with what they were made from.
 int GetObject(HGDIOBJ object, int size, void* out);
 
-// Loads a BMP (1, 4, 8, 24 or 32 bits, uncompressed) or PNG as a 32-bit
-// bitmap. nullptr for a missing, unreadable or malformed file.
+// Loads a BMP or PNG file (what win/image/image_files.h reads) as a 32-bit
+// bitmap, its colours premultiplied by their alpha; a paletted BMP keeps
+// its colour table. nullptr for a missing, unreadable, malformed or too
+// large file.
 HBITMAP LoadBitmapFromFile(const std::string& path);
 HBITMAP LoadBitmapFromMemory(const void* data, size_t size);
 // Writes the bitmap's colours (alpha ignored, as the screen ignores it).

@@ -5,9 +5,9 @@
 #include <bit>
 #include <cstring>
 
-#include "image_io.h"
+#include "win/image/image_files.h"
 
-namespace qelo::gdiplus::detail {
+namespace qelo::win::image {
 namespace {
 
 constexpr std::size_t kFileHeaderBytes = 14;
@@ -136,18 +136,21 @@ bool SupportedDepth(uint32_t bits) {
 
 }  // namespace
 
-Status DecodeBmp(std::span<const uint8_t> file, DecodedImage* out) {
+bool IsBmp(std::span<const uint8_t> file) { return file.size() >= 2 && file[0] == 'B' && file[1] == 'M'; }
+
+bool DecodeBmp(std::span<const uint8_t> file, Picture* out) {
   const Reader in(file);
   Layout layout;
   std::size_t afterHeader = 0, paletteEntryBytes = 0;
-  if (!ReadHeader(in, &layout, &afterHeader, &paletteEntryBytes) || !SupportedDepth(layout.bitsPerPixel) ||
-      !ReadMasks(in, &layout, &afterHeader) || !ReadPalette(in, &layout, afterHeader, paletteEntryBytes)) {
-    return Status::UnknownImageFormat;
+  if (!IsBmp(file) || !ReadHeader(in, &layout, &afterHeader, &paletteEntryBytes) ||
+      !SupportedDepth(layout.bitsPerPixel) || !ReadMasks(in, &layout, &afterHeader) ||
+      !ReadPalette(in, &layout, afterHeader, paletteEntryBytes)) {
+    return false;
   }
   const int64_t height = layout.height < 0 ? -layout.height : layout.height;
-  if (!SizeAllowed(layout.width, height)) return Status::UnknownImageFormat;
+  if (!SizeAllowed(layout.width, height)) return false;
   const std::size_t rowBytes = static_cast<std::size_t>((layout.width * layout.bitsPerPixel + 31) / 32 * 4);
-  if (!in.Has(layout.pixelOffset, rowBytes * static_cast<std::size_t>(height))) return Status::UnknownImageFormat;
+  if (!in.Has(layout.pixelOffset, rowBytes * static_cast<std::size_t>(height))) return false;
 
   const int width = static_cast<int>(layout.width);
   std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
@@ -160,8 +163,8 @@ Status DecodeBmp(std::span<const uint8_t> file, DecodedImage* out) {
       std::memcpy(target + x * 4, &argb, 4);
     }
   }
-  *out = {width, static_cast<int>(height), std::move(pixels)};
-  return Status::Ok;
+  *out = {width, static_cast<int>(height), std::move(pixels), std::move(layout.palette)};
+  return true;
 }
 
-}  // namespace qelo::gdiplus::detail
+}  // namespace qelo::win::image
