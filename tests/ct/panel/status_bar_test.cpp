@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "ct_common_color.h"
 #include "ct_panel_status_bar.h"
 #include "ct_prgres.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
-#include "vcl/window_pixel.h"
 #include "win/window/display.h"
 
 namespace qelo::ct {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "ct_prgres.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
-#include "vcl/window_pixel.h"
 
 namespace qelo::ct {
 namespace {

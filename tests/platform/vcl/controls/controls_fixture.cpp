@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "../window_pixel.h"
+#include "common/window_pixel.h"
 
 namespace qelo::vcl::test {
 

@@ -1,6 +1,6 @@
 #include "stdctrls_fixture.h"
 
-#include "../window_pixel.h"
+#include "common/window_pixel.h"
 
 namespace qelo::vcl::test {
 

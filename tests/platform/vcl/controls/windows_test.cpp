@@ -1,8 +1,8 @@
 // The windows behind windowed controls: the message hook, default
 // handling, recreating a window, painting of windowless children, cursors,
 // and where forms appear.
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
-#include "../window_pixel.h"
 
 namespace qelo::vcl::test {
 namespace {

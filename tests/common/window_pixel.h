@@ -1,4 +1,5 @@
-// Reading back what a window shows on the screen, for the vcl test suites.
+// Reading back what a window shows on the screen, for the suites of the
+// framework and of the controls built on it.
 #pragma once
 
 #include "common/composed_window.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "canvas.h"
+#include "common/window_pixel.h"
 #include "vcl/form_reader.h"
 #include "vcl/graphics/menu_popup.h"
 #include "vcl/graphics/menus.h"
 #include "win/window/display.h"
-#include "../window_pixel.h"
 
 namespace qelo::vcl {
 namespace {
