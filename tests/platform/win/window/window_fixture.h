@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/window/composed_pixel.h"
+#include "platform/win/window/composed_pixel.h"
 #include "win/window/display.h"
 #include "win/window/window.h"
 

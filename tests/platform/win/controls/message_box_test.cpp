@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "controls_fixture.h"
-#include "platform/window/composed_pixel.h"
+#include "platform/win/window/composed_pixel.h"
 #include "win/controls/button.h"
 #include "win/controls/message_box.h"
 

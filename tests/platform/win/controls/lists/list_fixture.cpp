@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "platform/window/composed_pixel.h"
+#include "platform/win/window/composed_pixel.h"
 
 namespace qelo::win::test {
 namespace {
