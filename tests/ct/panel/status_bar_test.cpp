@@ -52,20 +52,14 @@ struct Drag {
   }
 };
 
-class StatusBar : public ::testing::Test {
+// A status bar on a sizeable form.
+class StatusBar : public qelo::test::FormTest {
  protected:
+  StatusBar() : FormTest({.left = 40, .top = 40, .border = vcl::bsSizeable}) {}
   void SetUp() override {
-    vcl::Application()->Initialize();
-    form = new vcl::TForm(nullptr);
-    form->SetBorderStyle(vcl::bsSizeable);
-    form->SetBounds(40, 40, 400, 300);
+    FormTest::SetUp();
     bar = new TCtStatusBar(form);
     bar->SetParent(form);
-    form->Show();
-    script::Pump();
-  }
-  void TearDown() override {
-    form->Free();
     script::Pump();
   }
   // A pane at the left of the bar.
@@ -93,7 +87,6 @@ class StatusBar : public ::testing::Test {
   }
   static TColor Rgb(TColor color) { return vcl::ColorToRGB(color); }
 
-  vcl::TForm* form = nullptr;
   TCtStatusBar* bar = nullptr;
 };
 

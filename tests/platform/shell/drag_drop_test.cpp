@@ -3,7 +3,6 @@
 // target moves or copies what is dropped on it without replacing anything.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,11 +17,6 @@
 
 namespace qelo::shell {
 namespace {
-
-const bool kHeadless = [] {
-  setenv("QELO_HEADLESS", "1", 0);
-  return true;
-}();
 
 // Drops with the left button; a press of any other button cancels.
 class LeftButtonSource final : public IDropSource {
@@ -80,7 +74,6 @@ class RecordingTarget final : public IDropTarget {
 class DragDrop : public ::testing::Test {
  protected:
   void SetUp() override {
-    (void)kHeadless;
     static const bool registered = [] {
       win::WNDCLASS c;
       c.lpfnWndProc = win::DefWindowProc;

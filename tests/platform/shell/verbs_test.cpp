@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/test_form.h"
 #include "shell/context_menu.h"
 #include "shell/errors.h"
 #include "shell/file_operations.h"
@@ -200,20 +201,12 @@ INSTANTIATE_TEST_SUITE_P(Moves, CrossDeviceMove,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A shown form owns the menus' messages and the verbs' questions.
-class ContextMenus : public ::testing::Test {
+class ContextMenus : public qelo::test::FormTest {
  protected:
+  ContextMenus() : FormTest({.width = 300, .height = 200, .border = vcl::bsSizeable}) {}
   void SetUp() override {
-    setenv("QELO_HEADLESS", "1", 0);
-    vcl::Application()->Initialize();
-    form = new vcl::TForm(nullptr);
-    form->SetBounds(0, 0, 300, 200);
-    form->Show();
-    vcl::script::Pump();
+    FormTest::SetUp();
     OleSetClipboard(nullptr);
-  }
-  void TearDown() override {
-    form->Free();
-    vcl::script::Pump();
   }
 
   // The context menu of items of `folder` (or of its background).
@@ -240,7 +233,6 @@ class ContextMenus : public ::testing::Test {
   }
   HWND Owner() const { return form->Handle(); }
 
-  vcl::TForm* form = nullptr;
   std::vector<IdListPtr> items;
   vcl::script::ModalScript modal;
 };

@@ -1,5 +1,5 @@
-// What the control tests share: the headless window system, a shown form
-// to put controls on, and a small form class read from a form file.
+// What the control tests share: the shown form to put controls on, reading
+// back what a control shows, and a journal of what controls report.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_form.h"
 #include "vcl/controls/extctrls.h"
 #include "vcl/controls/forms.h"
 #include "vcl/controls/scripting.h"
@@ -14,14 +15,9 @@
 
 namespace qelo::vcl::test {
 
-// A shown 400 x 300 form (client area) at the screen's top left; freed
-// after the test with everything on it.
-class FormTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-  TForm* form = nullptr;
-};
+// A shown 400 x 300 borderless form at the screen's top left; freed after
+// the test with everything on it.
+using qelo::test::FormTest;
 
 // A pixel of what a control shows, in its own coordinates, read from its
 // form's window as the screen composes it once pending messages are handled.

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "../controls/controls_fixture.h"
 #include "common/composed_window.h"
+#include "controls_fixture.h"
 #include "vcl/controls/msgbox.h"
 #include "vcl/dialogs/message_dlg.h"
 #include "win/window/display.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../controls/controls_fixture.h"
 #include "common/temp_dir.h"
+#include "controls_fixture.h"
 #include "vcl/dialogs/dialogs.h"
 #include "vcl/dialogs/open_dialog_form.h"
 #include "vcl/form_reader.h"

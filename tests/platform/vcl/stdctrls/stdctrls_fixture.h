@@ -2,7 +2,7 @@
 // tests, reading pixels of what the form shows, and the window style.
 #pragma once
 
-#include "../controls/controls_fixture.h"
+#include "controls_fixture.h"
 
 namespace qelo::vcl::test {
 

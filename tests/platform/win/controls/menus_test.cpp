@@ -3,7 +3,6 @@
 // the highlight and answers letters.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,11 +14,6 @@
 
 namespace qelo::win {
 namespace {
-
-const bool kHeadless = [] {
-  setenv("QELO_HEADLESS", "1", 0);
-  return true;
-}();
 
 TEST(MenuHandles, ItemsAreFoundByPositionAndByCommand) {
   HMENU menu = CreatePopupMenu();
@@ -133,7 +127,6 @@ win::LRESULT OwnerProc(win::HWND window, win::UINT message, win::WPARAM w, win::
 class TrackedMenus : public ::testing::Test {
  protected:
   void SetUp() override {
-    (void)kHeadless;
     static const bool registered = [] {
       win::WNDCLASS c;
       c.lpfnWndProc = OwnerProc;

@@ -1,15 +1,10 @@
 #include "window_fixture.h"
 
 #include <algorithm>
-
-#include <cstdlib>
 #include <future>
 
 namespace qelo::win::test {
 namespace {
-
-// Tests run without a display whatever the environment says.
-const bool g_headless = [] { return setenv("QELO_HEADLESS", "1", 1) == 0; }();
 
 void RegisterOnce(const char* name, UINT style) {
   WNDCLASS c;

@@ -1,6 +1,5 @@
 #include "list_fixture.h"
 
-#include <cstdlib>
 #include <ostream>
 
 #include "platform/win/window/composed_pixel.h"
@@ -8,7 +7,6 @@
 namespace qelo::win::test {
 namespace {
 
-const bool g_headless = [] { return setenv("QELO_HEADLESS", "1", 1) == 0; }();
 constexpr const char* kParentClass = "ListParent";
 
 std::map<HWND, ListParent*>& Parents() {
