@@ -1,15 +1,10 @@
 #include "display_fixture.h"
 
-#include <cstdlib>
-
 #include "gdiplus/startup.h"
 #include "win/window/display.h"
 
 namespace qelo::player::test {
 namespace {
-
-// Tests run without a display whatever the environment says.
-const bool g_headless = [] { return setenv("QELO_HEADLESS", "1", 1) == 0; }();
 
 // The drawing layer stays started from the first window on.
 bool StartDrawingLayer() {
@@ -46,7 +41,7 @@ void PaintQuadrants(VideoFrame& frame) {
 }
 
 PlayerWindow::PlayerWindow(bool twoPane, int width, int height) : display(twoPane, width, height) {
-  EXPECT_TRUE(g_headless && StartDrawingLayer());
+  EXPECT_TRUE(StartDrawingLayer());
   RegisterOnce("Play Class", &PlayerWindow::Procedure);
   hwnd = win::CreateWindowEx(0, "Play Class", "Play Window", win::WS_POPUP | win::WS_VISIBLE, 0, 0, width, height,
                              nullptr, nullptr);

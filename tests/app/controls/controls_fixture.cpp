@@ -1,6 +1,5 @@
 #include "controls_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "common/composed_window.h"
@@ -12,14 +11,6 @@ namespace qelo::controls::test {
 
 namespace {
 
-// Before the window system's first use: windows live in memory.
-const bool kHeadless = [] {
-  setenv("QELO_HEADLESS", "1", 0);
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  return true;
-}();
-
 win::POINT ScreenPoint(vcl::TControl& control, int x, int y) {
   const vcl::TPoint p = control.ClientToScreen(vcl::Point(x, y));
   return win::POINT{p.x, p.y};
@@ -30,20 +21,9 @@ unsigned ToRgb(vcl::TColor c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >
 }  // namespace
 
 void ControlTest::SetUp() {
-  (void)kHeadless;
-  vcl::Application()->Initialize();
+  FormTest::SetUp();
   RegisterCustomControls();
-  form = new vcl::TForm(nullptr);
-  form->SetName("frmTest");
-  form->SetBorderStyle(vcl::bsNone);
-  form->SetBounds(0, 0, 600, 400);
   form->SetColor(0xFFFFFF);
-  form->Show();
-  Pump();
-}
-
-void ControlTest::TearDown() {
-  form->Free();
   Pump();
 }
 

@@ -1,6 +1,6 @@
-// What the custom-control tests share: the headless window system, a shown
-// form to put controls on, mouse input at a control's points, pictures
-// made for a test, and reading back what a window shows.
+// What the custom-control tests share: a shown form to put controls on,
+// mouse input at a control's points, pictures made for a test, and reading
+// back what a window shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,17 +9,18 @@
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "common/test_form.h"
 #include "vcl/controls/forms.h"
 #include "vcl/graphics/png_image.h"
 
 namespace qelo::controls::test {
 
-// A shown 600 x 400 borderless form at the screen's top left, freed after
-// the test with everything on it; the custom controls are registered.
-class ControlTest : public ::testing::Test {
+// A shown 600 x 400 white borderless form at the screen's top left, freed
+// after the test with everything on it; the custom controls are registered.
+class ControlTest : public qelo::test::FormTest {
  protected:
+  ControlTest() : FormTest({.width = 600, .height = 400}) {}
   void SetUp() override;
-  void TearDown() override;
 
   // The left button pressed, the mouse moved and the button released at
   // points of the control, each followed by the messages it caused.
@@ -35,7 +36,6 @@ class ControlTest : public ::testing::Test {
   // Saves what the window shows as build/screenshots/<name>.png.
   static void Screenshot(win::HWND topLevel, const std::string& name);
 
-  vcl::TForm* form = nullptr;
   qelo::test::TempDir dir;
 };
 

@@ -82,7 +82,6 @@ int ColourDistance(uint32_t a, uint32_t b) {
 }
 
 void EditWindowTest::SetUp() {
-  setenv("QELO_HEADLESS", "1", 0);
   std::filesystem::create_directory_symlink(QELO_SKIN_DIR, dir.File("Skin"));
   setenv(win::kProgramFolderVariable, dir.path().c_str(), 1);
   setenv("QELO_REGISTRY_DIR", dir.File("config").c_str(), 1);

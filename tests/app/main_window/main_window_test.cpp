@@ -4,14 +4,17 @@
 // the settings file written at close and read again at the next start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "about.h"
 #include "advanced_setting.h"
+#include "common/composed_window.h"
 #include "common/media_fixture.h"
 #include "ct_shell_dialogs_script.h"
 #include "file_list_rows.h"
@@ -422,13 +425,40 @@ TEST_F(MainWindowTest, TheWindowWithFilesListedAsAUserSeesIt) {
   const std::string c = Clip("in", "interview.avi");
   const std::string d = Clip("in", "concert.avi");
   RunProgram([&](TfrmVideoConvertor& window) {
-    AddFiles(window, {a, b, c, d});
+    EXPECT_TRUE(AddFiles(window, {a, b, c, d}).empty()) << "no file is refused";
     SelectRows(*window.lvMediaFile, {1, 2});
     script::Click(*window.BtnMerge);
     window.Jobs().JobAt(0)->checked = 0;
     SelectRows(*window.lvMediaFile, {4});
     window.lvMediaFile->Invalidate();
     script::Pump();
+    EXPECT_EQ(Texts(window, 0), (std::vector<std::string>{"holiday at the lake.avi", "Merge Workgroup", "birthday.avi",
+                                                          "interview.avi", "concert.avi"}));
+    // The colours along the middle of a row, across the list, as shown.
+    const qelo::test::ComposedWindow shown(window.Handle());
+    auto rowLine = [&](int row) {
+      TCustomListView& list = *window.lvMediaFile;
+      const TPoint start = window.ScreenToClient(list.ClientToScreen(RowPoint(*list.Items()->Item(row), 0)));
+      std::vector<win::COLORREF> line;
+      for (int x = 0; x < list.ClientWidth(); ++x) line.push_back(shown.Pixel(start.x + x, start.y));
+      return line;
+    };
+    // The selected row is drawn over most of its width in a colour no other
+    // row shows.
+    const std::vector<win::COLORREF> selected = rowLine(4);
+    std::map<win::COLORREF, int> widths;
+    for (win::COLORREF c : selected) ++widths[c];
+    const auto [highlight, width] =
+        *std::max_element(widths.begin(), widths.end(), [](auto& x, auto& y) { return x.second < y.second; });
+    EXPECT_GT(width, std::ssize(selected) / 2);
+    for (int row : {0, 1, 2, 3}) {
+      const std::vector<win::COLORREF> line = rowLine(row);
+      EXPECT_EQ(std::count(line.begin(), line.end(), highlight), 0) << "row " << row;
+    }
+    // The unchecked job's mark (its row's first 20 pixels) is not the checked
+    // merged job's.
+    const std::vector<win::COLORREF> unchecked = rowLine(0), checked = rowLine(1);
+    EXPECT_FALSE(std::equal(unchecked.begin(), unchecked.begin() + 20, checked.begin()));
     Screenshot(window, "clipshift-main-window-files");
   });
 }

@@ -262,10 +262,7 @@ struct Shown {
 
 class DirectXCheckTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("QELO_HEADLESS", "1", 0);
-    InitializeProgramFramework();
-  }
+  static void SetUpTestSuite() { InitializeProgramFramework(); }
   void SetUp() override {
     setenv("QELO_REGISTRY_DIR", dir.File("config").c_str(), 1);
     unsetenv("QELO_DXDIAG_CONFIG");

@@ -8,13 +8,13 @@
 #include <set>
 #include <string>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "ct_button_bitbtn.h"
 #include "ct_button_kind_glyphs.h"
 #include "indexed_bmp.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
-#include "window_pixel.h"
 
 namespace qelo::ct::test {
 namespace {

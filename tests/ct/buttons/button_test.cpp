@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "ct_button.h"
 #include "ct_common_color.h"
 #include "vcl/form_reader.h"
-#include "vcl/window_pixel.h"
 #include "win/window/display.h"
 
 namespace qelo::ct {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "ct_radchk.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
 #include "win/controls/button.h"
-#include "window_pixel.h"
 
 namespace qelo::ct::test {
 namespace {

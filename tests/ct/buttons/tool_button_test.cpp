@@ -6,12 +6,12 @@
 
 #include <memory>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "ct_button_tool.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
 #include "vcl/graphics/menu_popup.h"
-#include "window_pixel.h"
 
 namespace qelo::ct::test {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "ct_cmbo_bx.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
-#include "vcl/window_pixel.h"
 #include "win/controls/combobox.h"
 #include "win/window/display.h"
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "frame_probes.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
-#include "vcl/window_pixel.h"
 
 namespace qelo::ct {
 namespace {

@@ -5,11 +5,11 @@
 // read-only, painted) and the form file.
 #include <gtest/gtest.h>
 
+#include "common/window_pixel.h"
 #include "ct_edit.h"
 #include "lists_fixture.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
-#include "vcl/window_pixel.h"
 #include "win/controls/edit.h"
 
 namespace qelo::ct::test {

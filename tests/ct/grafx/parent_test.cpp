@@ -1,11 +1,11 @@
 // A parent's background painted under controls that let it show through.
 #include <gtest/gtest.h>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "canvas.h"
 #include "ct_grafx_parent.h"
 #include "vcl/controls/scripting.h"
-#include "window_pixel.h"
 
 namespace qelo::ct {
 namespace {

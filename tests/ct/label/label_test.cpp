@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../vcl/window_pixel.h"
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "ct_common_blinking.h"
 #include "ct_label.h"

@@ -4,9 +4,9 @@
 // label edit rule.
 #include <gtest/gtest.h>
 
+#include "common/window_pixel.h"
 #include "listview_fixture.h"
 #include "vcl/controls/scripting.h"
-#include "vcl/window_pixel.h"
 #include "win/window/display.h"
 
 namespace qelo::ct::test {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "common/window_pixel.h"
 #include "ct_common_versions.h"
 #include "ct_treevw.h"
 #include "lists_fixture.h"
@@ -14,7 +15,6 @@
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
 #include "vcl/strings.h"
-#include "vcl/window_pixel.h"
 #include "win/window/display.h"
 #include "win/window/scrollbars.h"
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "ct_common_color.h"
 #include "ct_panel_group_box.h"
@@ -14,7 +15,6 @@
 #include "vcl/controls/extctrls.h"
 #include "vcl/form_reader.h"
 #include "vcl/graphics/bitmap.h"
-#include "vcl/window_pixel.h"
 
 namespace qelo::ct {
 namespace {

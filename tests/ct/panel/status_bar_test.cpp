@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "ct_common_color.h"
 #include "ct_panel_status_bar.h"
 #include "ct_prgres.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
-#include "vcl/window_pixel.h"
 #include "win/window/display.h"
 
 namespace qelo::ct {
@@ -52,20 +52,14 @@ struct Drag {
   }
 };
 
-class StatusBar : public ::testing::Test {
+// A status bar on a sizeable form.
+class StatusBar : public qelo::test::FormTest {
  protected:
+  StatusBar() : FormTest({.left = 40, .top = 40, .border = vcl::bsSizeable}) {}
   void SetUp() override {
-    vcl::Application()->Initialize();
-    form = new vcl::TForm(nullptr);
-    form->SetBorderStyle(vcl::bsSizeable);
-    form->SetBounds(40, 40, 400, 300);
+    FormTest::SetUp();
     bar = new TCtStatusBar(form);
     bar->SetParent(form);
-    form->Show();
-    script::Pump();
-  }
-  void TearDown() override {
-    form->Free();
     script::Pump();
   }
   // A pane at the left of the bar.
@@ -93,7 +87,6 @@ class StatusBar : public ::testing::Test {
   }
   static TColor Rgb(TColor color) { return vcl::ColorToRGB(color); }
 
-  vcl::TForm* form = nullptr;
   TCtStatusBar* bar = nullptr;
 };
 

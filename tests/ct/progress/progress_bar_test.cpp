@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "ct_prgres.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
-#include "vcl/window_pixel.h"
 
 namespace qelo::ct {
 namespace {
@@ -282,7 +282,23 @@ TEST_F(ProgressBar, LedSegmentsOfAnOverfullBarStayInsideTheBorder) {
   EXPECT_EQ(Pixel(*bar, 3, 7), Rgb(vcl::clRed));
 }
 
+// Bars too small for their segments still paint, in their own two colours
+// and nowhere beside them.
 TEST_F(ProgressBar, TinyLedBarsPaint) {
+  auto paintsOnlyItself = [this](TCtProgressBar& bar) {
+    script::Pump();
+    const qelo::test::ComposedWindow shown(form->Handle());
+    const TColor ground = Rgb(form->Color());
+    int foreign = 0, spilled = 0;
+    for (int y = -1; y <= bar.Height(); ++y)
+      for (int x = -1; x <= bar.Width(); ++x) {
+        const TColor pixel = shown.Pixel(bar.Left() + x, bar.Top() + y);
+        if (x < 0 || y < 0 || x == bar.Width() || y == bar.Height()) spilled += pixel != ground;
+        else foreign += pixel != Rgb(vcl::clRed) && pixel != Rgb(vcl::clWhite);
+      }
+    EXPECT_EQ(foreign, 0) << "pixels in neither bar colour, " << bar.Width() << " x " << bar.Height();
+    EXPECT_EQ(spilled, 0) << "pixels painted beside the bar, " << bar.Width() << " x " << bar.Height();
+  };
   for (int length : {1, 3, 8, 9}) {
     TCtProgressBar* bar = PlacePlain(10, 10, length, 20 + length);  // vertical, shorter than 10
     bar->SetBarStyle(bsLED);
@@ -290,7 +306,8 @@ TEST_F(ProgressBar, TinyLedBarsPaint) {
     TCtProgressBar* wide = PlacePlain(10, 80, 8, 4);
     wide->SetBarStyle(bsLED);
     wide->SetPercent(60);
-    script::Pump();
+    paintsOnlyItself(*bar);
+    paintsOnlyItself(*wide);
     delete bar;
     delete wide;
   }

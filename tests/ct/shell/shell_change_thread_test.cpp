@@ -28,7 +28,6 @@ win::LRESULT RecordChanges(win::HWND window, win::UINT message, win::WPARAM w, w
 class ChangeThread : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("QELO_HEADLESS", "1", 0);
     shell::SetVolumeSourceForTesting([] { return std::vector<shell::Volume>{}; });
     shell::ForgetListedFoldersForTesting();
     static const bool registered = [] {
