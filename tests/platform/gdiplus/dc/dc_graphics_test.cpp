@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
 #include "common/media_fixture.h"
 #include "common/temp_dir.h"
 #include "gdiplus/dc_graphics.h"
+#include "platform/gdiplus/canvas.h"
 
 namespace qelo::gdiplus {
 namespace {
