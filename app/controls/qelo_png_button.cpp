@@ -1,6 +1,6 @@
 #include "qelo_png_button.h"
 
-#include "log_bridge.h"
+#include "app/log/log_bridge.h"
 #include "png_parts.h"
 
 namespace qelo::controls {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "log_bridge.h"
+#include "app/log/log_bridge.h"
 #include "qelo_png_button.h"
 #include "vcl/controls/extctrls.h"
 #include "vcl/sysutils.h"

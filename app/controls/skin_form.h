@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ct_bmp_btn.h"
+#include "ct/buttons/ct_bmp_btn.h"
 #include "skin_form_nine_grid.h"
 #include "vcl/controls/forms.h"
 #include "vcl/graphics/png_image.h"

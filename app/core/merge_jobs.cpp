@@ -1,6 +1,6 @@
 #include "merge_jobs.h"
 
-#include "log_bridge.h"
+#include "app/log/log_bridge.h"
 #include "output_names.h"
 
 namespace qelo::app {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "log_bridge.h"
+#include "app/log/log_bridge.h"
 #include "vcl/classes.h"
 #include "vcl/sysutils.h"
 #include "win/small_file.h"

@@ -1,7 +1,7 @@
 #include "about.h"
 
-#include "program_resources.h"
-#include "startup.h"
+#include "app/startup/program_resources.h"
+#include "app/startup/startup.h"
 #include "vcl/form_reader.h"
 
 namespace qelo::app {

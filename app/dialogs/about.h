@@ -3,9 +3,9 @@
 // FFmpeg's web sites.
 #pragma once
 
-#include "ct_bmp_btn.h"
-#include "ct_label.h"
-#include "skin_form.h"
+#include "ct/buttons/ct_bmp_btn.h"
+#include "ct/label/ct_label.h"
+#include "app/controls/skin_form.h"
 #include "vcl/controls/extctrls.h"
 
 namespace qelo::app {

@@ -8,11 +8,11 @@
 #include <functional>
 #include <vector>
 
-#include "ct_bmp_btn.h"
-#include "ct_cmbo_bx.h"
-#include "ct_label.h"
+#include "ct/buttons/ct_bmp_btn.h"
+#include "ct/combo/ct_cmbo_bx.h"
+#include "ct/label/ct_label.h"
 #include "qelo/fileformat.h"
-#include "skin_form.h"
+#include "app/controls/skin_form.h"
 #include "vcl/stdctrls/checkbox.h"
 
 namespace qelo::app {

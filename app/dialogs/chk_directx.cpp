@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "program_resources.h"
+#include "app/startup/program_resources.h"
 #include "vcl/form_reader.h"
 
 namespace qelo::app {

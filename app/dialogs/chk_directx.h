@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ct_button.h"
-#include "ct_label.h"
+#include "ct/buttons/ct_button.h"
+#include "ct/label/ct_label.h"
 #include "vcl/controls/forms.h"
 
 namespace qelo::app {

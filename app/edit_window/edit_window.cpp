@@ -2,12 +2,12 @@
 
 #include <initializer_list>
 
-#include "ct_bmp_btn.h"
-#include "ct_common_controller.h"
+#include "ct/buttons/ct_bmp_btn.h"
+#include "ct/common/ct_common_controller.h"
 #include "edit_window_resources.h"
-#include "log_bridge.h"
+#include "app/log/log_bridge.h"
 #include "qelo/player_exports.h"
-#include "register_controls.h"
+#include "app/controls/register_controls.h"
 #include "vcl/form_reader.h"
 #include "vcl/graphics/picture.h"
 #include "vcl/sysutils.h"

@@ -18,22 +18,22 @@
 #include <string>
 #include <vector>
 
-#include "ct_button.h"
-#include "ct_cmbo_bx.h"
-#include "ct_edit.h"
-#include "ct_label.h"
-#include "ct_panel.h"
-#include "ct_radchk.h"
+#include "ct/buttons/ct_button.h"
+#include "ct/combo/ct_cmbo_bx.h"
+#include "ct/edit/ct_edit.h"
+#include "ct/label/ct_label.h"
+#include "ct/panel/ct_panel.h"
+#include "ct/buttons/ct_radchk.h"
 #include "edit_window_effects.h"
 #include "edit_window_entry.h"
 #include "edit_window_output.h"
 #include "edit_window_page.h"
-#include "qelo_track_bar.h"
-#include "skin_form.h"
+#include "app/controls/qelo_track_bar.h"
+#include "app/controls/skin_form.h"
 #include "vcl/controls/timer.h"
 #include "vcl/dialogs/dialogs.h"
 #include "vcl/stdctrls/listbox.h"
-#include "work_group_class.h"
+#include "app/core/work_group_class.h"
 
 namespace qelo::app {
 

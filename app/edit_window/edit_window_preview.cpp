@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "edit_window.h"
-#include "log_bridge.h"
+#include "app/log/log_bridge.h"
 #include "qelo/player_exports.h"
 #include "win/codepage.h"
 

@@ -3,8 +3,8 @@
 #include "main_window_convert.h"
 #include "qelo/player.h"
 
-#include "program_resources.h"
-#include "startup.h"
+#include "app/startup/program_resources.h"
+#include "app/startup/startup.h"
 #include "vcl/form_reader.h"
 
 namespace qelo::app {

@@ -15,20 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "ct_bmp_btn.h"
-#include "ct_label.h"
-#include "ct_listvw.h"
-#include "ct_panel.h"
-#include "ct_prgres.h"
-#include "ct_shell_dialogs.h"
-#include "edit_window_page.h"
+#include "ct/buttons/ct_bmp_btn.h"
+#include "ct/label/ct_label.h"
+#include "ct/lists/ct_listvw.h"
+#include "ct/panel/ct_panel.h"
+#include "ct/progress/ct_prgres.h"
+#include "ct/shell/ct_shell_dialogs.h"
+#include "app/edit_window/edit_window_page.h"
 #include "main_window_list_images.h"
 #include "qelo/media.h"
-#include "qelo_com_bobox.h"
-#include "qelo_png_button.h"
-#include "qelo_track_bar.h"
-#include "settings_file.h"
-#include "skin_form.h"
+#include "app/controls/qelo_com_bobox.h"
+#include "app/controls/qelo_png_button.h"
+#include "app/controls/qelo_track_bar.h"
+#include "app/core/settings_file.h"
+#include "app/controls/skin_form.h"
 #include "vcl/controls/extctrls.h"
 #include "vcl/dialogs/dialogs.h"
 #include "vcl/graphics/image_list.h"
@@ -36,7 +36,7 @@
 #include "vcl/stdctrls/checkbox.h"
 #include "vcl/strings.h"
 #include "win/named_mutex.h"
-#include "work_group_class.h"
+#include "app/core/work_group_class.h"
 
 namespace qelo::app {
 

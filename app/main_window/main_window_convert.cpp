@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cmath>
 
-#include "file_list_rows.h"
-#include "log_bridge.h"
+#include "app/core/file_list_rows.h"
+#include "app/log/log_bridge.h"
 #include "main_window.h"
 #include "main_window_convert.h"
-#include "output_names.h"
+#include "app/core/output_names.h"
 #include "outside/auto_shutdown.h"
 #include "qelo/convertor.h"
 #include "vcl/sysutils.h"

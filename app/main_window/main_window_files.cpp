@@ -4,16 +4,16 @@
 // moving and merging rows, and which commands are enabled when.
 #include <algorithm>
 
-#include "edit_window.h"
-#include "file_list_rows.h"
-#include "log_bridge.h"
+#include "app/edit_window/edit_window.h"
+#include "app/core/file_list_rows.h"
+#include "app/log/log_bridge.h"
 #include "main_window.h"
-#include "merge_jobs.h"
-#include "output_names.h"
+#include "app/core/merge_jobs.h"
+#include "app/core/output_names.h"
 #include "qelo/codecs.h"
 #include "qelo/fileformat.h"
 #include "qelo/player_exports.h"
-#include "settings_file.h"
+#include "app/core/settings_file.h"
 #include "vcl/controls/forms.h"
 #include "vcl/sysutils.h"
 #include "win/codepage.h"

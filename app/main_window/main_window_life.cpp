@@ -2,15 +2,15 @@
 // the settings file and its folders, the player instance, the question
 // when it is closed during a run, and what goes when it closes; the title
 // area's menus, the output folder, help, the web site and the About box.
-#include "about.h"
-#include "log_bridge.h"
+#include "app/dialogs/about.h"
+#include "app/log/log_bridge.h"
 #include "main_window.h"
 #include "qelo/codecs.h"
 #include "qelo/convertor.h"
 #include "qelo/player_exports.h"
-#include "settings_file.h"
+#include "app/core/settings_file.h"
 #include "shell/launch.h"
-#include "startup.h"
+#include "app/startup/startup.h"
 #include "vcl/sysutils.h"
 #include "win/folders.h"
 

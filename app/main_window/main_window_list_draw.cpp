@@ -2,7 +2,7 @@
 // mark, kind pictures, the tree lines of a merged job's files, the texts,
 // the "Output Format" cell that opens the profile drop-down) and each
 // header cell.
-#include "file_list_rows.h"
+#include "app/core/file_list_rows.h"
 #include "main_window.h"
 
 namespace qelo::app {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "log_bridge.h"
+#include "app/log/log_bridge.h"
 #include "vcl/sysutils.h"
 
 namespace qelo::app {

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "file_list_rows.h"
-#include "log_bridge.h"
+#include "app/core/file_list_rows.h"
+#include "app/log/log_bridge.h"
 #include "main_window.h"
 #include "main_window_convert.h"
 #include "qelo/player_exports.h"
-#include "settings_file.h"
+#include "app/core/settings_file.h"
 #include "shell/launch.h"
 #include "win/codepage.h"
 

@@ -5,13 +5,13 @@
 #include <set>
 #include <string>
 
-#include "advanced_setting.h"
-#include "file_list_rows.h"
-#include "log_bridge.h"
+#include "app/dialogs/advanced_setting.h"
+#include "app/core/file_list_rows.h"
+#include "app/log/log_bridge.h"
 #include "main_window.h"
-#include "output_names.h"
+#include "app/core/output_names.h"
 #include "qelo/fileformat.h"
-#include "settings_file.h"
+#include "app/core/settings_file.h"
 #include "vcl/sysutils.h"
 #include "win/codepage.h"
 

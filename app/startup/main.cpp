@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "main_window.h"
+#include "app/main_window/main_window.h"
 #include "program.h"
 #include "vcl/controls/forms.h"
 

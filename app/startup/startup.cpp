@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "chk_directx.h"
-#include "log_bridge.h"
+#include "app/dialogs/chk_directx.h"
+#include "app/log/log_bridge.h"
 #include "outside/qelo_log.h"
 #include "qelo/codecs.h"
 #include "qelo/convertor.h"

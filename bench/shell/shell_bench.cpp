@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "ct_shell_ctrls_change.h"
+#include "ct/shell/ct_shell_ctrls_change.h"
 #include "shell/change_notify.h"
 #include "shell/file_info.h"
 #include "shell/namespace.h"

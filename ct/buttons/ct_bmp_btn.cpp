@@ -1,10 +1,10 @@
 #include "ct_bmp_btn.h"
 
 #include "ct_button_group.h"
-#include "ct_common_frames.h"
-#include "ct_common_types.h"
-#include "ct_grafx_bitmaps.h"
-#include "ct_grafx_parent.h"
+#include "ct/common/ct_common_frames.h"
+#include "ct/common/ct_common_types.h"
+#include "ct/grafx/ct_grafx_bitmaps.h"
+#include "ct/grafx/ct_grafx_parent.h"
 #include "vcl/controls/text_drawing.h"
 #include "vcl/graphics/picture.h"
 

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "ct_common_types.h"
+#include "ct/common/ct_common_types.h"
 #include "vcl/controls/controls.h"
 #include "vcl/controls/forms.h"
 #include "vcl/graphics/bitmap.h"

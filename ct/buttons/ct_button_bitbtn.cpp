@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "ct_button_kind_glyphs.h"
-#include "ct_common_types.h"
-#include "ct_resources.h"
-#include "ct_grafx_bitmaps.h"
+#include "ct/common/ct_common_types.h"
+#include "ct/common/ct_resources.h"
+#include "ct/grafx/ct_grafx_bitmaps.h"
 #include "vcl/controls/actions.h"
 #include "vcl/controls/text_drawing.h"
 #include "vcl/graphics/picture.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "ct_resources.h"
+#include "ct/common/ct_resources.h"
 #include "vcl/graphics/png_image.h"
 
 namespace qelo::ct {

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "ct_button_group.h"
-#include "ct_common_types.h"
-#include "ct_common_color.h"
-#include "ct_common_frames.h"
-#include "ct_common_system.h"
-#include "ct_grafx_gradient.h"
+#include "ct/common/ct_common_types.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/common/ct_common_frames.h"
+#include "ct/common/ct_common_system.h"
+#include "ct/grafx/ct_grafx_gradient.h"
 #include "vcl/controls/forms.h"
 #include "vcl/controls/text_drawing.h"
 #include "vcl/controls/themes.h"

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "ct_common_color.h"
-#include "ct_common_types.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/common/ct_common_types.h"
 #include "vcl/controls/buttons.h"
 #include "vcl/controls/controls.h"
 #include "vcl/graphics/image_list.h"

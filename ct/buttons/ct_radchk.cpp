@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "ct_common_color.h"
-#include "ct_common_frames.h"
-#include "ct_common_types.h"
-#include "ct_grafx_bitmaps.h"
-#include "ct_grafx_parent.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/common/ct_common_frames.h"
+#include "ct/common/ct_common_types.h"
+#include "ct/grafx/ct_grafx_bitmaps.h"
+#include "ct/grafx/ct_grafx_parent.h"
 #include "vcl/controls/text_drawing.h"
 #include "vcl/controls/themes.h"
 #include "vcl/form_file.h"

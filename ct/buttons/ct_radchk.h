@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "ct_button.h"
-#include "ct_common_controller.h"
-#include "ct_common_glyphs.h"
+#include "ct/common/ct_common_controller.h"
+#include "ct/common/ct_common_glyphs.h"
 #include "vcl/graphics/bitmap.h"
 #include "vcl/graphics/image_list.h"
 #include "vcl/stdctrls/checkbox.h"

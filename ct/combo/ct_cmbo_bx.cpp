@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "ct_common_types.h"
+#include "ct/common/ct_common_types.h"
 #include "win/controls/combobox.h"
 #include "win/controls/edit.h"
 

@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "ct_common_framed.h"
+#include "ct/common/ct_common_framed.h"
 #include "vcl/controls/timer.h"
 #include "vcl/stdctrls/combobox.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "ct_cmbo_bx.h"
-#include "ct_common_glyphs.h"
+#include "ct/common/ct_common_glyphs.h"
 #include "win/controls/combobox.h"
 
 namespace qelo::ct {

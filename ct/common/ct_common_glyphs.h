@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "ct_common_frames.h"
-#include "ct_grafx_gradient.h"
+#include "ct/grafx/ct_grafx_gradient.h"
 
 namespace qelo::ct {
 

@@ -1,8 +1,8 @@
 #include "ct_edit.h"
 
-#include "ct_common_glyphs.h"
-#include "ct_common_system.h"
-#include "ct_common_types.h"
+#include "ct/common/ct_common_glyphs.h"
+#include "ct/common/ct_common_system.h"
+#include "ct/common/ct_common_types.h"
 #include "vcl/controls/themes.h"
 #include "win/controls/edit.h"
 

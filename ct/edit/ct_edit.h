@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "ct_common_framed.h"
+#include "ct/common/ct_common_framed.h"
 #include "vcl/stdctrls/edit.h"
 
 namespace qelo::ct {

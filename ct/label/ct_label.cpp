@@ -5,11 +5,11 @@
 #include <numbers>
 #include <vector>
 
-#include "ct_common_blinking.h"
-#include "ct_common_border_rect.h"
-#include "ct_common_borders.h"
-#include "ct_common_types.h"
-#include "ct_grafx_text.h"
+#include "ct/common/ct_common_blinking.h"
+#include "ct/common/ct_common_border_rect.h"
+#include "ct/common/ct_common_borders.h"
+#include "ct/common/ct_common_types.h"
+#include "ct/grafx/ct_grafx_text.h"
 #include "ct_label_open_with.h"
 #include "shell/launch.h"
 #include "vcl/controls/forms.h"

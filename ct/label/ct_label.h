@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "ct_common_border_rect.h"
-#include "ct_common_controller.h"
-#include "ct_common_types.h"
+#include "ct/common/ct_common_border_rect.h"
+#include "ct/common/ct_common_controller.h"
+#include "ct/common/ct_common_types.h"
 #include "vcl/controls/stdctrls.h"
 
 namespace qelo::ct {

@@ -1,6 +1,6 @@
 #include "ct_listvw.h"
 
-#include "ct_common_types.h"
+#include "ct/common/ct_common_types.h"
 #include "vcl/sysutils.h"
 
 namespace qelo::ct {

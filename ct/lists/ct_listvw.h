@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "ct_common_framed.h"
+#include "ct/common/ct_common_framed.h"
 #include "vcl/controls/forms.h"
 #include "vcl/controls/window_hook.h"
 #include "vcl/lists/listview.h"

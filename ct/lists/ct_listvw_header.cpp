@@ -3,8 +3,8 @@
 // and the owner-drawn header items.
 #include <array>
 
-#include "ct_common_types.h"
-#include "ct_common_versions.h"
+#include "ct/common/ct_common_types.h"
+#include "ct/common/ct_common_versions.h"
 #include "ct_listvw.h"
 #include "vcl/controls/themes.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "ct_common_types.h"
-#include "ct_common_versions.h"
+#include "ct/common/ct_common_types.h"
+#include "ct/common/ct_common_versions.h"
 #include "vcl/controls/forms.h"
 #include "win/window/scrollbars.h"
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "ct_common_framed.h"
+#include "ct/common/ct_common_framed.h"
 #include "vcl/lists/treeview.h"
 #include "vcl/strings.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "ct_common_border_rect.h"
-#include "ct_common_borders.h"
-#include "ct_grafx_parent.h"
+#include "ct/common/ct_common_border_rect.h"
+#include "ct/common/ct_common_borders.h"
+#include "ct/grafx/ct_grafx_parent.h"
 #include "ct_panel_dock_manager.h"
 #include "vcl/controls/text_drawing.h"
 #include "vcl/form_file.h"

@@ -11,11 +11,11 @@
 
 #include <map>
 
-#include "ct_common_border_rect.h"
-#include "ct_common_color.h"
-#include "ct_common_controller.h"
-#include "ct_common_types.h"
-#include "ct_grafx_gradient.h"
+#include "ct/common/ct_common_border_rect.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/common/ct_common_controller.h"
+#include "ct/common/ct_common_types.h"
+#include "ct/grafx/ct_grafx_gradient.h"
 #include "vcl/controls/extctrls.h"
 
 namespace qelo::ct {

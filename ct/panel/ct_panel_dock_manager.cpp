@@ -1,6 +1,6 @@
 #include "ct_panel_dock_manager.h"
 
-#include "ct_grafx_text.h"
+#include "ct/grafx/ct_grafx_text.h"
 #include "ct_panel.h"
 #include "vcl/controls/text_drawing.h"
 

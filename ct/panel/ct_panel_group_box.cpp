@@ -1,10 +1,10 @@
 #include "ct_panel_group_box.h"
 
-#include "ct_common_borders.h"
-#include "ct_common_color.h"
-#include "ct_common_types.h"
-#include "ct_grafx_gradient.h"
-#include "ct_grafx_text.h"
+#include "ct/common/ct_common_borders.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/common/ct_common_types.h"
+#include "ct/grafx/ct_grafx_gradient.h"
+#include "ct/grafx/ct_grafx_text.h"
 #include "vcl/controls/text_drawing.h"
 
 namespace qelo::ct {

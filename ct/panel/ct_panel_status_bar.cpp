@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ct_common_borders.h"
-#include "ct_common_color.h"
-#include "ct_common_types.h"
+#include "ct/common/ct_common_borders.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/common/ct_common_types.h"
 #include "ct_panel_group_box.h"
-#include "ct_prgres.h"
+#include "ct/progress/ct_prgres.h"
 #include "vcl/controls/forms.h"
 
 namespace qelo::ct {

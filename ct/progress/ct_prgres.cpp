@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ct_common_types.h"
-#include "ct_panel_status_bar.h"
+#include "ct/common/ct_common_types.h"
+#include "ct/panel/ct_panel_status_bar.h"
 #include "vcl/graphics/bitmap.h"
 
 namespace qelo::ct {

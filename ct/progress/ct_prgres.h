@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "ct_common_borders.h"
-#include "ct_common_controller.h"
-#include "ct_grafx_gradient.h"
+#include "ct/common/ct_common_borders.h"
+#include "ct/common/ct_common_controller.h"
+#include "ct/grafx/ct_grafx_gradient.h"
 #include "vcl/controls/controls.h"
 
 namespace qelo::ct {

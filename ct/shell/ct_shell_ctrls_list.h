@@ -19,7 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ct_listvw.h"
+#include "ct/lists/ct_listvw.h"
 #include "ct_shell_ctrls_change.h"
 #include "ct_shell_ctrls_dragdrop.h"
 #include "ct_shell_ctrls_locator.h"

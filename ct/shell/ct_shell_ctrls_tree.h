@@ -22,7 +22,7 @@
 #include "ct_shell_utils.h"
 #include "ct_shell_utils_device_change_broadcaster.h"
 #include "ct_shell_utils_lists.h"
-#include "ct_treevw.h"
+#include "ct/lists/ct_treevw.h"
 #include "shell/context_menu.h"
 #include "vcl/controls/timer.h"
 

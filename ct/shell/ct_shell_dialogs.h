@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "ct_common_color.h"
-#include "ct_common_controller.h"
-#include "ct_common_frames.h"
-#include "ct_common_types.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/common/ct_common_controller.h"
+#include "ct/common/ct_common_frames.h"
+#include "ct/common/ct_common_types.h"
 #include "ct_shell_folder_form.h"
 #include "vcl/controls/forms.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ct_resources.h"
+#include "ct/common/ct_resources.h"
 #include "ct_shell_resources.h"
 #include "vcl/form_reader.h"
 #include "vcl/graphics/png_image.h"

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "ct_button_bitbtn.h"
-#include "ct_button_tool.h"
-#include "ct_panel_status_bar.h"
+#include "ct/buttons/ct_button_bitbtn.h"
+#include "ct/buttons/ct_button_tool.h"
+#include "ct/panel/ct_panel_status_bar.h"
 #include "ct_shell_ctrls_tree.h"
 #include "vcl/controls/extctrls.h"
 #include "vcl/controls/forms.h"

@@ -14,7 +14,7 @@
 #include "shell/namespace.h"
 #include "shell/shell_folder.h"
 #include "shell/shell_link.h"
-#include "ct_common_versions.h"
+#include "ct/common/ct_common_versions.h"
 #include "win/controls/lists/imagelist.h"
 
 namespace qelo::ct {

@@ -5,7 +5,7 @@
 #include "gdiplus/bitmap.h"
 #include "player_log.h"
 #include "qelo/codecs.h"
-#include "snapshot.h"
+#include "libs/player/display/snapshot.h"
 
 namespace qelo::player {
 namespace {

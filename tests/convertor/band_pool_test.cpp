@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "convertor_log.h"
-#include "effect_band_pool.h"
-#include "frame_compositing.h"
+#include "libs/convertor/convertor_log.h"
+#include "libs/convertor/effect_band_pool.h"
+#include "libs/convertor/frame_compositing.h"
 #include "qelo/effect.h"
 #include "win/codepage.h"
 

@@ -10,8 +10,8 @@
 #include "common/media_fixture.h"
 #include "common/temp_dir.h"
 #include "common/watermark_logo.h"
-#include "convertor_log.h"
-#include "frame_compositing.h"
+#include "libs/convertor/convertor_log.h"
+#include "libs/convertor/frame_compositing.h"
 #include "gdiplus/bitmap.h"
 #include "win/codepage.h"
 

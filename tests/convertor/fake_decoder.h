@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder_api.h"
+#include "libs/convertor/decoder_api.h"
 #include "qelo/convertor.h"
 
 namespace qelo::test {

@@ -9,7 +9,7 @@
 
 #include "convertor/fake_decoder.h"
 #include "common/watchdog.h"
-#include "source_worker.h"
+#include "libs/convertor/source_worker.h"
 
 namespace qelo::test {
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "effect/effect_frames.h"
-#include "effect_forms.h"
-#include "effect_table.h"
-#include "row_kernels.h"
+#include "libs/effect/effect_forms.h"
+#include "libs/effect/effect_table.h"
+#include "libs/effect/row_kernels.h"
 
 namespace qelo::test {
 namespace {

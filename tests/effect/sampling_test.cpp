@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "color_hsl.h"
-#include "distortion.h"
+#include "libs/effect/color_hsl.h"
+#include "libs/effect/distortion.h"
 #include "effect/effect_frames.h"
 
 namespace qelo::test {

@@ -2,7 +2,7 @@
 // it, exactly, and one table serves every call at its size and period.
 #include <gtest/gtest.h>
 
-#include "wave_sines.h"
+#include "libs/effect/wave_sines.h"
 
 namespace qelo::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "catalogue.h"
-#include "catalogue_reader.h"
+#include "libs/fileformat/catalogue.h"
+#include "libs/fileformat/catalogue_reader.h"
 #include "fileformat/catalogue_table.h"
 #include "win/codepage.h"
 

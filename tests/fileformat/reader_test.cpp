@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "catalogue_reader.h"
-#include "format_defaults.h"
-#include "value_parsing.h"
+#include "libs/fileformat/catalogue_reader.h"
+#include "libs/fileformat/format_defaults.h"
+#include "libs/fileformat/value_parsing.h"
 #include "win/codepage.h"
 
 namespace qelo::fileformat {

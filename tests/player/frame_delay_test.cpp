@@ -5,7 +5,7 @@
 // the clock the frame interval alone sets the pace.
 #include <gtest/gtest.h>
 
-#include "playback.h"
+#include "libs/player/playback.h"
 
 namespace qelo::player {
 namespace {

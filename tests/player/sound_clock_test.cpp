@@ -3,7 +3,7 @@
 // the end of the sound handed over; a seek sets it still.
 #include <gtest/gtest.h>
 
-#include "sound_clock.h"
+#include "libs/player/sound_clock.h"
 
 namespace qelo::player {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "crop_editor.h"
+#include "libs/player/display/crop_editor.h"
 
 namespace qelo::player {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/composed_window.h"
-#include "player_display.h"
+#include "libs/player/display/player_display.h"
 #include "win/window/window.h"
 
 namespace qelo::player::test {

@@ -15,9 +15,9 @@
 #include "common/watermark_logo.h"
 #include "display_fixture.h"
 #include "gdiplus/encoders.h"
-#include "idle_pictures.h"
-#include "player_log.h"
-#include "snapshot.h"
+#include "libs/player/display/idle_pictures.h"
+#include "libs/player/player_log.h"
+#include "libs/player/display/snapshot.h"
 #include "win/codepage.h"
 #include "win/window/display.h"
 

@@ -1,7 +1,7 @@
 // Pane layout and picture fitting.
 #include <gtest/gtest.h>
 
-#include "pane_geometry.h"
+#include "libs/player/display/pane_geometry.h"
 
 namespace qelo::player {
 namespace {

@@ -8,7 +8,7 @@
 #include "common/temp_dir.h"
 #include "gdiplus/encoders.h"
 #include "gdiplus/startup.h"
-#include "watermark_layer.h"
+#include "libs/player/display/watermark_layer.h"
 #include "win/codepage.h"
 
 namespace qelo::player {

@@ -21,7 +21,7 @@
 #include "common/watchdog.h"
 #include "probes/wmv_fixture.h"
 #include "temporary_copy.h"
-#include "wmvindex/index_tool.h"
+#include "libs/probes/wmvindex/index_tool.h"
 
 namespace qelo::test {
 namespace {

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "main_window.h"
-#include "program.h"
+#include "app/main_window/main_window.h"
+#include "app/startup/program.h"
 #include "vcl/controls/forms.h"
 #include "vcl/controls/msgbox.h"
 #include "vcl/controls/timer.h"

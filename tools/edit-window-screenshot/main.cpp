@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "edit_window.h"
+#include "app/edit_window/edit_window.h"
 #include "qelo/codecs.h"
 #include "qelo/convertor.h"
 #include "qelo/player_exports.h"

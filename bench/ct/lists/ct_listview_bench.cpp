@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ct_listvw.h"
+#include "ct/lists/ct_listvw.h"
 #include "vcl/controls/forms.h"
 #include "vcl/controls/scripting.h"
 #include "win/window/scrollbars.h"

@@ -20,10 +20,10 @@
 #include <functional>
 #include <string>
 
-#include "ct_shell_ctrls_unit.h"
-#include "ct_shell_folder_form.h"
-#include "ct_shell_intf.h"
-#include "ct_shell_utils.h"
+#include "ct/shell/ct_shell_ctrls_unit.h"
+#include "ct/shell/ct_shell_folder_form.h"
+#include "ct/shell/ct_shell_intf.h"
+#include "ct/shell/ct_shell_utils.h"
 #include "vcl/controls/scripting.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pane_geometry.h"
-#include "player_log.h"
+#include "libs/player/player_log.h"
 
 namespace qelo::player {
 namespace {

@@ -1,4 +1,4 @@
-#include "dxcheck/acceleration.h"
+#include "libs/probes/dxcheck/acceleration.h"
 
 #include <cstdint>
 

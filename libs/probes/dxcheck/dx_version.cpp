@@ -1,4 +1,4 @@
-#include "dxcheck/dx_version.h"
+#include "libs/probes/dxcheck/dx_version.h"
 
 #include <memory>
 #include <string>

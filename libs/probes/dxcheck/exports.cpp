@@ -1,6 +1,6 @@
 // The flat entry points of QeloDxCheck.
-#include "dxcheck/acceleration.h"
-#include "dxcheck/dx_version.h"
+#include "libs/probes/dxcheck/acceleration.h"
+#include "libs/probes/dxcheck/dx_version.h"
 #include "qelo/dxcheck.h"
 
 int QeloCheckDxVersion(DxVersionCode* version) {

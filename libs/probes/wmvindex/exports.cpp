@@ -8,7 +8,7 @@
 #include "qelo/wmvindex.h"
 #include "resource/resource.h"
 #include "win/codepage.h"
-#include "wmvindex/index_tool.h"
+#include "libs/probes/wmvindex/index_tool.h"
 
 namespace qelo::res {
 extern const ResourceTable kIndexToolResources;

@@ -1,4 +1,4 @@
-#include "wmvindex/index_tool.h"
+#include "libs/probes/wmvindex/index_tool.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "common/log_reading.h"
 #include "common/media_fixture.h"
 #include "common/watchdog.h"
-#include "program.h"
+#include "app/startup/program.h"
 #include "vcl/dialogs/open_dialog_form.h"
 #include "win/window/display.h"
 

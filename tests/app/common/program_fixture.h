@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "common/temp_dir.h"
-#include "main_window.h"
+#include "app/main_window/main_window.h"
 #include "program_sandbox.h"
-#include "settings_file.h"
-#include "startup.h"
+#include "app/core/settings_file.h"
+#include "app/startup/startup.h"
 #include "vcl/controls/scripting.h"
 
 namespace qelo::app::test {

@@ -1,4 +1,4 @@
-#include "qelo_com_bobox.h"
+#include "app/controls/qelo_com_bobox.h"
 
 #include <chrono>
 #include <string>

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "common/composed_window.h"
-#include "register_controls.h"
+#include "app/controls/register_controls.h"
 #include "vcl/controls/scripting.h"
 #include "win/window/display.h"
 

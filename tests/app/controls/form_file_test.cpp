@@ -1,9 +1,9 @@
 // The custom controls read from a form file by their class names, with
 // their published properties and events.
 #include "controls_fixture.h"
-#include "qelo_com_bobox.h"
-#include "qelo_png_button.h"
-#include "qelo_track_bar.h"
+#include "app/controls/qelo_com_bobox.h"
+#include "app/controls/qelo_png_button.h"
+#include "app/controls/qelo_track_bar.h"
 #include "vcl/form_reader.h"
 
 namespace qelo::controls::test {

@@ -1,4 +1,4 @@
-#include "qelo_png_button.h"
+#include "app/controls/qelo_png_button.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The nine pieces of a skin: where each lies in the picture and in the
 // window, and that no piece is ever negative whatever the grid or the size.
-#include "skin_form_nine_grid.h"
+#include "app/controls/skin_form_nine_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The skinned base window: its caption buttons and their places, dragging by
 // the top strip, the rounded shape, the skin painted once or in nine pieces,
 // the skins chosen by window class, and skin files that are missing.
-#include "skin_form.h"
+#include "app/controls/skin_form.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "controls_fixture.h"
 #include "edit_layout.h"
 #include "outside/qelo_log.h"
-#include "qelo_png_button.h"
+#include "app/controls/qelo_png_button.h"
 #include "vcl/controls/extctrls.h"
 #include "vcl/controls/scripting.h"
 #include "win/codepage.h"

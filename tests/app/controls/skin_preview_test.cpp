@@ -8,9 +8,9 @@
 
 #include "controls_fixture.h"
 #include "layout.h"
-#include "qelo_com_bobox.h"
-#include "qelo_png_button.h"
-#include "qelo_track_bar.h"
+#include "app/controls/qelo_com_bobox.h"
+#include "app/controls/qelo_png_button.h"
+#include "app/controls/qelo_track_bar.h"
 #include "vcl/controls/extctrls.h"
 
 namespace qelo::controls::test {

@@ -1,4 +1,4 @@
-#include "qelo_track_bar.h"
+#include "app/controls/qelo_track_bar.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The file list's row data words, time texts, the open dialog's filter and
 // where the move commands may move a row.
-#include "file_list_rows.h"
+#include "app/core/file_list_rows.h"
 
 #include <gtest/gtest.h>
 

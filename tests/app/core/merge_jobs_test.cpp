@@ -1,7 +1,7 @@
 // Merging one-file jobs into one: entries in list order, the first job's id,
 // settings and a unique output name, only one-file jobs taken, formats that
 // differ reported.
-#include "merge_jobs.h"
+#include "app/core/merge_jobs.h"
 
 #include <gtest/gtest.h>
 

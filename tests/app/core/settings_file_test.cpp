@@ -3,7 +3,7 @@
 // read kept aside and rebuilt, lines that are not numbers, writing and
 // reading back any folder name, and the temporary folder that only the
 // program's own marked folder is emptied of.
-#include "settings_file.h"
+#include "app/core/settings_file.h"
 
 #include <gtest/gtest.h>
 

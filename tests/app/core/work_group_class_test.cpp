@@ -1,4 +1,4 @@
-#include "work_group_class.h"
+#include "app/core/work_group_class.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "advanced_setting.h"
-#include "program.h"
+#include "app/dialogs/advanced_setting.h"
+#include "app/startup/program.h"
 #include "vcl/controls/scripting.h"
 #include "win/codepage.h"
 

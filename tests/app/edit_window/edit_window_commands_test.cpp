@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/media_fixture.h"
-#include "edit_window.h"
-#include "merge_jobs.h"
-#include "file_list_rows.h"
+#include "app/edit_window/edit_window.h"
+#include "app/core/merge_jobs.h"
+#include "app/core/file_list_rows.h"
 #include "program_fixture.h"
 #include "vcl/controls/scripting.h"
 

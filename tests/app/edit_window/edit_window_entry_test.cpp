@@ -1,7 +1,7 @@
 // The edit window's rules for a source entry: crops inside the picture,
 // trims inside the source, eight effects in order, one watermark kind, time
 // texts, and what is written back on OK.
-#include "edit_window_entry.h"
+#include "app/edit_window/edit_window_entry.h"
 
 #include <gtest/gtest.h>
 

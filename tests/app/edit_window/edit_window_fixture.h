@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "common/temp_dir.h"
-#include "edit_window.h"
+#include "app/edit_window/edit_window.h"
 #include "vcl/controls/scripting.h"
-#include "work_group_class.h"
+#include "app/core/work_group_class.h"
 
 namespace qelo::app::test {
 

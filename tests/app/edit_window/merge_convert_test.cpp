@@ -2,7 +2,7 @@
 // their pictures in the list's order, each part as edited.
 #include "common/media_fixture.h"
 #include "edit_window_fixture.h"
-#include "merge_jobs.h"
+#include "app/core/merge_jobs.h"
 
 namespace qelo::app::test {
 namespace {

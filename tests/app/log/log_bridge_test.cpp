@@ -1,4 +1,4 @@
-#include "log_bridge.h"
+#include "app/log/log_bridge.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/composed_window.h"
-#include "file_list_rows.h"
+#include "app/core/file_list_rows.h"
 #include "program_fixture.h"
 #include "qelo/fileformat.h"
 #include "vcl/controls/scripting.h"

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "about.h"
-#include "advanced_setting.h"
+#include "app/dialogs/about.h"
+#include "app/dialogs/advanced_setting.h"
 #include "common/composed_window.h"
 #include "common/media_fixture.h"
-#include "ct_shell_dialogs_script.h"
-#include "file_list_rows.h"
+#include "ct/shell/ct_shell_dialogs_script.h"
+#include "app/core/file_list_rows.h"
 #include "program_fixture.h"
 #include "qelo/fileformat.h"
-#include "settings_file.h"
+#include "app/core/settings_file.h"
 #include "shell/launch.h"
 #include "vcl/controls/scripting.h"
 #include "win/codepage.h"

@@ -22,9 +22,9 @@
 #include <string>
 #include <utility>
 
-#include "main_window.h"
-#include "main_window_convert.h"
-#include "program.h"
+#include "app/main_window/main_window.h"
+#include "app/main_window/main_window_convert.h"
+#include "app/startup/program.h"
 #include "qelo/player.h"
 #include "registry/registry.h"
 #include "vcl/controls/forms.h"

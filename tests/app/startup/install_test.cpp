@@ -25,7 +25,7 @@
 #include "common/process.h"
 #include "common/temp_dir.h"
 #include "common/text_lines.h"
-#include "startup.h"
+#include "app/startup/startup.h"
 
 namespace qelo::app {
 namespace {

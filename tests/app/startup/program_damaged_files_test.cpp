@@ -19,10 +19,10 @@
 #include <unistd.h>
 
 #include "common/unwritable_store.h"
-#include "main_window.h"
+#include "app/main_window/main_window.h"
 #include "program_fixture.h"
 #include "registry/registry.h"
-#include "settings_file.h"
+#include "app/core/settings_file.h"
 #include "vcl/controls/scripting.h"
 
 namespace qelo::app {

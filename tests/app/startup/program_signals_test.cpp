@@ -30,8 +30,8 @@
 #include "common/temp_dir.h"
 #include "common/text_lines.h"
 #include "program_sandbox.h"
-#include "settings_file.h"
-#include "startup.h"
+#include "app/core/settings_file.h"
+#include "app/startup/startup.h"
 
 namespace qelo::app {
 namespace {

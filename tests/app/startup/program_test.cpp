@@ -2,7 +2,7 @@
 // skinned main window with the custom controls at the layout's places,
 // closes down cleanly when the window closes, and shows no window at all
 // when a library cannot start.
-#include "program.h"
+#include "app/startup/program.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "layout.h"
-#include "main_window.h"
+#include "app/main_window/main_window.h"
 #include "program_fixture.h"
 #include "shell/com.h"
 #include "shell/volumes.h"

@@ -1,7 +1,7 @@
 // Start-up and close-down: the order of the library calls, the log's begin,
 // error and end lines, the undo of every step before a failing one, and
 // the DirectX information window on the systems that need it.
-#include "startup.h"
+#include "app/startup/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,15 @@
 
 #include <sys/stat.h>
 
-#include "chk_directx.h"
+#include "app/dialogs/chk_directx.h"
 #include "common/log_reading.h"
 #include "common/temp_dir.h"
 #include "common/unwritable_store.h"
 #include "common/watchdog.h"
-#include "ct_shell_dialogs.h"
-#include "ct_shell_dialogs_script.h"
+#include "ct/shell/ct_shell_dialogs.h"
+#include "ct/shell/ct_shell_dialogs_script.h"
 #include "outside/qelo_log.h"
-#include "program.h"
+#include "app/startup/program.h"
 #include "vcl/controls/forms.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"

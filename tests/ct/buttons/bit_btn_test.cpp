@@ -10,8 +10,8 @@
 
 #include "common/window_pixel.h"
 #include "controls_fixture.h"
-#include "ct_button_bitbtn.h"
-#include "ct_button_kind_glyphs.h"
+#include "ct/buttons/ct_button_bitbtn.h"
+#include "ct/buttons/ct_button_kind_glyphs.h"
 #include "indexed_bmp.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"

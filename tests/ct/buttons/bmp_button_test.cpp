@@ -8,7 +8,7 @@
 
 #include "common/case_name.h"
 #include "controls_fixture.h"
-#include "ct_bmp_btn.h"
+#include "ct/buttons/ct_bmp_btn.h"
 #include "indexed_bmp.h"
 #include "vcl/form_reader.h"
 #include "vcl/graphics/picture.h"

@@ -10,8 +10,8 @@
 
 #include "common/window_pixel.h"
 #include "controls_fixture.h"
-#include "ct_button.h"
-#include "ct_common_color.h"
+#include "ct/buttons/ct_button.h"
+#include "ct/common/ct_common_color.h"
 #include "vcl/form_reader.h"
 #include "win/window/display.h"
 

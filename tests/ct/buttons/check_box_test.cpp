@@ -8,7 +8,7 @@
 
 #include "common/window_pixel.h"
 #include "controls_fixture.h"
-#include "ct_radchk.h"
+#include "ct/buttons/ct_radchk.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
 #include "win/controls/button.h"

@@ -9,8 +9,8 @@
 
 #include "common/composed_window.h"
 #include "controls_fixture.h"
-#include "ct_button_tool.h"
-#include "ct_common_color.h"
+#include "ct/buttons/ct_button_tool.h"
+#include "ct/common/ct_common_color.h"
 #include "vcl/controls/scripting.h"
 
 namespace qelo::ct::test {

@@ -8,7 +8,7 @@
 
 #include "common/window_pixel.h"
 #include "controls_fixture.h"
-#include "ct_button_tool.h"
+#include "ct/buttons/ct_button_tool.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
 #include "vcl/graphics/menu_popup.h"

@@ -10,7 +10,7 @@
 
 #include "common/window_pixel.h"
 #include "controls_fixture.h"
-#include "ct_cmbo_bx.h"
+#include "ct/combo/ct_cmbo_bx.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
 #include "win/controls/combobox.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
-#include "ct_common_blinking.h"
+#include "ct/common/ct_common_blinking.h"
 #include "vcl/controls/scripting.h"
 
 namespace qelo::ct {

@@ -4,8 +4,8 @@
 
 #include "common/case_name.h"
 #include "controls_fixture.h"
-#include "ct_common_borders.h"
-#include "ct_common_color.h"
+#include "ct/common/ct_common_borders.h"
+#include "ct/common/ct_common_color.h"
 #include "paint_canvas.h"
 #include "vcl/controls/scripting.h"
 

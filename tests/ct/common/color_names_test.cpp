@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "ct_common_color_names.h"
+#include "ct/common/ct_common_color_names.h"
 #include "vcl/colors.h"
 
 namespace qelo::ct {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "common/temp_dir.h"
-#include "ct_common_color.h"
+#include "ct/common/ct_common_color.h"
 #include "registry/registry.h"
 #include "vcl/graphics/graphics.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
-#include "ct_common_color.h"
+#include "ct/common/ct_common_color.h"
 #include "frame_probes.h"
 #include "vcl/form_reader.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ct_common_controller.h"
-#include "ct_common_framed.h"
+#include "ct/common/ct_common_controller.h"
+#include "ct/common/ct_common_framed.h"
 #include "vcl/controls/controls.h"
 
 namespace qelo::ct::test {

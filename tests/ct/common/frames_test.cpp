@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/case_name.h"
-#include "ct_common_color.h"
-#include "ct_common_frames.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/common/ct_common_frames.h"
 #include "paint_canvas.h"
 
 namespace qelo::ct {

@@ -1,8 +1,8 @@
 // The drop-down arrow, the gradient ring and the check glyph.
 #include <gtest/gtest.h>
 
-#include "ct_common_color.h"
-#include "ct_common_glyphs.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/common/ct_common_glyphs.h"
 #include "paint_canvas.h"
 
 namespace qelo::ct {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "ct_common_regini.h"
+#include "ct/common/ct_common_regini.h"
 #include "vcl/form_reader.h"
 
 namespace qelo::ct {

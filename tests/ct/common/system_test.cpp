@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls_fixture.h"
-#include "ct_common_system.h"
+#include "ct/common/ct_common_system.h"
 
 namespace qelo::ct {
 namespace {

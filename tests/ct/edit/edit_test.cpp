@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/window_pixel.h"
-#include "ct_edit.h"
+#include "ct/edit/ct_edit.h"
 #include "lists_fixture.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"

@@ -1,7 +1,7 @@
 // Bitmaps drawn with a transparent colour, tiled, stretched and flipped.
 #include <gtest/gtest.h>
 
-#include "ct_grafx_bitmaps.h"
+#include "ct/grafx/ct_grafx_bitmaps.h"
 #include "paint_canvas.h"
 
 namespace qelo::ct {

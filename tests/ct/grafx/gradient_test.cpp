@@ -2,7 +2,7 @@
 // diagonals, tiny and huge rectangles.
 #include <gtest/gtest.h>
 
-#include "ct_grafx_gradient.h"
+#include "ct/grafx/ct_grafx_gradient.h"
 #include "paint_canvas.h"
 
 namespace qelo::ct {

@@ -4,7 +4,7 @@
 #include "common/window_pixel.h"
 #include "controls_fixture.h"
 #include "canvas.h"
-#include "ct_grafx_parent.h"
+#include "ct/grafx/ct_grafx_parent.h"
 #include "vcl/controls/scripting.h"
 
 namespace qelo::ct {

@@ -1,8 +1,8 @@
 // Accelerator marks, centred rectangles, turned fonts and text on a canvas.
 #include <gtest/gtest.h>
 
-#include "ct_common_color.h"
-#include "ct_grafx_text.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/grafx/ct_grafx_text.h"
 #include "paint_canvas.h"
 
 namespace qelo::ct {

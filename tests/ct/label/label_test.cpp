@@ -12,10 +12,10 @@
 
 #include "common/window_pixel.h"
 #include "controls_fixture.h"
-#include "ct_common_blinking.h"
-#include "ct_label.h"
+#include "ct/common/ct_common_blinking.h"
+#include "ct/label/ct_label.h"
 #include "shell/launch.h"
-#include "ct_label_open_with.h"
+#include "ct/label/ct_label_open_with.h"
 #include "vcl/stdctrls/listbox.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/controls/text_drawing.h"

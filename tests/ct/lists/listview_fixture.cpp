@@ -1,6 +1,6 @@
 #include "listview_fixture.h"
 
-#include "ct_common_versions.h"
+#include "ct/common/ct_common_versions.h"
 #include "popup_probe.h"
 #include "vcl/controls/scripting.h"
 

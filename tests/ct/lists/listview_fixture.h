@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ct_listvw.h"
+#include "ct/lists/ct_listvw.h"
 #include "lists_fixture.h"
 
 namespace qelo::ct::test {

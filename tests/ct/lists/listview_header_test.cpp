@@ -4,7 +4,7 @@
 // drawing, and the hook on a header made again with its window.
 #include <gtest/gtest.h>
 
-#include "ct_common_versions.h"
+#include "ct/common/ct_common_versions.h"
 #include "listview_fixture.h"
 #include "vcl/controls/scripting.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "common/window_pixel.h"
-#include "ct_common_versions.h"
-#include "ct_treevw.h"
+#include "ct/common/ct_common_versions.h"
+#include "ct/lists/ct_treevw.h"
 #include "lists_fixture.h"
 #include "popup_probe.h"
 #include "vcl/controls/scripting.h"

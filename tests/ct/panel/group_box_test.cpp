@@ -7,9 +7,9 @@
 
 #include "common/window_pixel.h"
 #include "controls_fixture.h"
-#include "ct_common_color.h"
-#include "ct_panel_group_box.h"
-#include "ct_panel_status_bar.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/panel/ct_panel_group_box.h"
+#include "ct/panel/ct_panel_status_bar.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/stdctrls/edit.h"
 #include "vcl/controls/extctrls.h"

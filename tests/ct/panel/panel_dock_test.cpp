@@ -10,8 +10,8 @@
 
 #include "common/composed_window.h"
 #include "controls_fixture.h"
-#include "ct_panel.h"
-#include "ct_panel_dock_manager.h"
+#include "ct/panel/ct_panel.h"
+#include "ct/panel/ct_panel_dock_manager.h"
 #include "vcl/form_reader.h"
 
 namespace qelo::ct {

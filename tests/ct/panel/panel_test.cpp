@@ -10,7 +10,7 @@
 #include "common/composed_window.h"
 #include "common/temp_dir.h"
 #include "controls_fixture.h"
-#include "ct_panel.h"
+#include "ct/panel/ct_panel.h"
 #include "registry/registry.h"
 #include "vcl/form_reader.h"
 

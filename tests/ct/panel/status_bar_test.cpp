@@ -7,9 +7,9 @@
 
 #include "common/window_pixel.h"
 #include "controls_fixture.h"
-#include "ct_common_color.h"
-#include "ct_panel_status_bar.h"
-#include "ct_prgres.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/panel/ct_panel_status_bar.h"
+#include "ct/progress/ct_prgres.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
 #include "win/window/display.h"

@@ -8,7 +8,7 @@
 
 #include "common/window_pixel.h"
 #include "controls_fixture.h"
-#include "ct_prgres.h"
+#include "ct/progress/ct_prgres.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/form_reader.h"
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ct_shell_ctrls_change.h"
+#include "ct/shell/ct_shell_ctrls_change.h"
 #include "fd_count.h"
 #include "shell/change_notify.h"
 #include "shell/volumes.h"

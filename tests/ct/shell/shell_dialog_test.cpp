@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "ct_shell_dialogs.h"
-#include "ct_shell_dialogs_script.h"
+#include "ct/shell/ct_shell_dialogs.h"
+#include "ct/shell/ct_shell_dialogs_script.h"
 #include "shell/volumes.h"
 #include "shell_tree_fixture.h"
 #include "vcl/form_reader.h"

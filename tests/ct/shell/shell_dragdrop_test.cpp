@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "ct_shell_ctrls_dragdrop.h"
-#include "ct_shell_ctrls_unit.h"
-#include "ct_shell_intf.h"
-#include "ct_shell_utils.h"
+#include "ct/shell/ct_shell_ctrls_dragdrop.h"
+#include "ct/shell/ct_shell_ctrls_unit.h"
+#include "ct/shell/ct_shell_intf.h"
+#include "ct/shell/ct_shell_utils.h"
 #include "shell/items.h"
 #include "shell/special_folders.h"
 #include "shell/volumes.h"

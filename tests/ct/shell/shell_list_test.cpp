@@ -14,10 +14,10 @@
 #include <functional>
 #include <memory>
 
-#include "ct_shell_ctrls_unit.h"
-#include "ct_shell_intf.h"
-#include "ct_shell_ctrls_list.h"
-#include "ct_shell_utils.h"
+#include "ct/shell/ct_shell_ctrls_unit.h"
+#include "ct/shell/ct_shell_intf.h"
+#include "ct/shell/ct_shell_ctrls_list.h"
+#include "ct/shell/ct_shell_utils.h"
 #include "lists_fixture.h"
 #include "registry/registry.h"
 #include "shell/drag_drop.h"

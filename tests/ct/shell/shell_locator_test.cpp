@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "ct_shell_ctrls_locator.h"
-#include "ct_shell_ctrls_unit.h"
-#include "ct_shell_utils.h"
+#include "ct/shell/ct_shell_ctrls_locator.h"
+#include "ct/shell/ct_shell_ctrls_unit.h"
+#include "ct/shell/ct_shell_utils.h"
 #include "shell/special_folders.h"
 #include "shell/volumes.h"
 #include "shell_fixture.h"

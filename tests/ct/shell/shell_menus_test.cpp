@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "controls_fixture.h"
-#include "ct_shell_ctrls_keys.h"
-#include "ct_shell_ctrls_menus.h"
-#include "ct_shell_ctrls_unit.h"
-#include "ct_shell_intf.h"
-#include "ct_shell_utils.h"
+#include "ct/shell/ct_shell_ctrls_keys.h"
+#include "ct/shell/ct_shell_ctrls_menus.h"
+#include "ct/shell/ct_shell_ctrls_unit.h"
+#include "ct/shell/ct_shell_intf.h"
+#include "ct/shell/ct_shell_utils.h"
 #include "shell/special_folders.h"
 #include "shell/volumes.h"
 #include "shell_fixture.h"

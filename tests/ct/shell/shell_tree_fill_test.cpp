@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ct_shell_ctrls_tree.h"
+#include "ct/shell/ct_shell_ctrls_tree.h"
 #include "shell_tree_fixture.h"
 #include "vcl/controls/scripting.h"
 

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <filesystem>
 
-#include "ct_shell_ctrls_unit.h"
-#include "ct_shell_intf.h"
-#include "ct_shell_utils.h"
+#include "ct/shell/ct_shell_ctrls_unit.h"
+#include "ct/shell/ct_shell_intf.h"
+#include "ct/shell/ct_shell_utils.h"
 #include "shell/volumes.h"
 
 namespace qelo::ct::test {

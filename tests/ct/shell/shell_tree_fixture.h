@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
-#include "ct_shell_ctrls_tree.h"
+#include "ct/shell/ct_shell_ctrls_tree.h"
 #include "shell_fixture.h"
 
 namespace qelo::ct::test {

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "ct_shell_ctrls_dragdrop.h"
-#include "ct_shell_ctrls_unit.h"
-#include "ct_shell_utils.h"
+#include "ct/shell/ct_shell_ctrls_dragdrop.h"
+#include "ct/shell/ct_shell_ctrls_unit.h"
+#include "ct/shell/ct_shell_utils.h"
 #include "lists_fixture.h"
 #include "shell/drag_drop.h"
 #include "shell/ole_data.h"

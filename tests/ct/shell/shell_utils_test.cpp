@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 
 #include "controls_fixture.h"
-#include "ct_shell_intf.h"
-#include "ct_shell_utils.h"
-#include "ct_shell_utils_device_change_broadcaster.h"
-#include "ct_shell_utils_lists.h"
+#include "ct/shell/ct_shell_intf.h"
+#include "ct/shell/ct_shell_utils.h"
+#include "ct/shell/ct_shell_utils_device_change_broadcaster.h"
+#include "ct/shell/ct_shell_utils_lists.h"
 #include "shell/items.h"
 #include "shell/special_folders.h"
 #include "shell/system_icons.h"

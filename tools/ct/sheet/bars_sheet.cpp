@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ct_panel_group_box.h"
-#include "ct_panel_status_bar.h"
-#include "ct_prgres.h"
+#include "ct/panel/ct_panel_group_box.h"
+#include "ct/panel/ct_panel_status_bar.h"
+#include "ct/progress/ct_prgres.h"
 #include "sheet_label.h"
 #include "vcl/controls/stdctrls.h"
 #include "vcl/stdctrls/checkbox.h"

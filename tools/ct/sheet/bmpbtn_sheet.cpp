@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "ct_bmp_btn.h"
+#include "ct/buttons/ct_bmp_btn.h"
 #include "sheet_label.h"
 #include "vcl/controls/stdctrls.h"
 

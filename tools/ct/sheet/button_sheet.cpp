@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "ct_button.h"
+#include "ct/buttons/ct_button.h"
 #include "sheet_label.h"
 #include "vcl/controls/forms.h"
 #include "vcl/controls/stdctrls.h"

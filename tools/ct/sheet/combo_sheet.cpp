@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ct_cmbo_bx.h"
+#include "ct/combo/ct_cmbo_bx.h"
 #include "sheet_label.h"
 #include "vcl/controls/scripting.h"
 #include "vcl/controls/stdctrls.h"

@@ -1,6 +1,6 @@
 #include "dock_sheet.h"
 
-#include "ct_panel.h"
+#include "ct/panel/ct_panel.h"
 #include "vcl/stdctrls/edit.h"
 
 namespace qelo::ct::sheet {

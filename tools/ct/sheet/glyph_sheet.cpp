@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ct_button_bitbtn.h"
-#include "ct_button_tool.h"
-#include "ct_radchk.h"
+#include "ct/buttons/ct_button_bitbtn.h"
+#include "ct/buttons/ct_button_tool.h"
+#include "ct/buttons/ct_radchk.h"
 #include "sheet_label.h"
 #include "vcl/controls/stdctrls.h"
 #include "vcl/graphics/image_list.h"

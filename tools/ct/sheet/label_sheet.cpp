@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ct_label.h"
+#include "ct/label/ct_label.h"
 #include "sheet_label.h"
 #include "vcl/controls/stdctrls.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ct_listvw.h"
+#include "ct/lists/ct_listvw.h"
 #include "sheet_label.h"
 #include "vcl/controls/stdctrls.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ct_common_borders.h"
-#include "ct_common_color.h"
-#include "ct_common_frames.h"
-#include "ct_common_glyphs.h"
-#include "ct_grafx_gradient.h"
+#include "ct/common/ct_common_borders.h"
+#include "ct/common/ct_common_color.h"
+#include "ct/common/ct_common_frames.h"
+#include "ct/common/ct_common_glyphs.h"
+#include "ct/grafx/ct_grafx_gradient.h"
 
 namespace qelo::ct::sheet {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ct_panel.h"
+#include "ct/panel/ct_panel.h"
 #include "sheet_label.h"
 #include "vcl/controls/stdctrls.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ct_edit.h"
-#include "ct_treevw.h"
+#include "ct/edit/ct_edit.h"
+#include "ct/lists/ct_treevw.h"
 #include "sheet_label.h"
 #include "vcl/controls/stdctrls.h"
 #include "vcl/strings.h"

@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <string>
 
-#include "ct_shell_ctrls_unit.h"
-#include "ct_shell_dialogs.h"
-#include "ct_shell_dialogs_script.h"
-#include "ct_shell_intf.h"
-#include "ct_shell_utils.h"
+#include "ct/shell/ct_shell_ctrls_unit.h"
+#include "ct/shell/ct_shell_dialogs.h"
+#include "ct/shell/ct_shell_dialogs_script.h"
+#include "ct/shell/ct_shell_intf.h"
+#include "ct/shell/ct_shell_utils.h"
 #include "vcl/controls/timer.h"
 #include "win/window/display.h"
 

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "ct_shell_ctrls_unit.h"
-#include "ct_shell_intf.h"
-#include "ct_shell_ctrls_list.h"
-#include "ct_shell_utils.h"
+#include "ct/shell/ct_shell_ctrls_unit.h"
+#include "ct/shell/ct_shell_intf.h"
+#include "ct/shell/ct_shell_ctrls_list.h"
+#include "ct/shell/ct_shell_utils.h"
 #include "vcl/controls/forms.h"
 #include "vcl/controls/scripting.h"
 #include "win/window/display.h"
