@@ -51,18 +51,26 @@ std::string MarkedSource(const std::string& extension, const std::vector<std::st
   return CachedMedia("marked" + extension, args);
 }
 
+// The mean brightness of every decoded picture after `filter`, which must
+// leave `pixels` grey pixels a picture, in order.
+std::vector<double> PictureMeans(const std::string& path, const std::vector<std::string>& filter, size_t pixels) {
+  std::vector<std::string> args = {"ffmpeg", "-v", "error", "-nostdin", "-i", path, "-map", "0:v:0"};
+  args.insert(args.end(), filter.begin(), filter.end());
+  args.insert(args.end(), {"-pix_fmt", "gray", "-f", "rawvideo", "-"});
+  const ProcessResult r = RunProcess(args);
+  std::vector<double> means;
+  for (size_t at = 0; at + pixels <= r.output.size(); at += pixels) {
+    double sum = 0;
+    for (size_t i = 0; i < pixels; ++i) sum += uint8_t(r.output[at + i]);
+    means.push_back(sum / double(pixels));
+  }
+  return means;
+}
+
 // The mean brightness of every decoded picture, each once (none repeated to
 // fill a gap before the first), in order.
 std::vector<double> DecodedBrightness(const std::string& path) {
-  const ProcessResult r = RunProcess({"ffmpeg", "-v", "error", "-nostdin", "-i", path, "-map", "0:v:0", "-fps_mode",
-                                      "passthrough", "-vf", "scale=16:12", "-pix_fmt", "gray", "-f", "rawvideo", "-"});
-  std::vector<double> means;
-  for (size_t at = 0; at + 192 <= r.output.size(); at += 192) {
-    double sum = 0;
-    for (size_t i = 0; i < 192; ++i) sum += uint8_t(r.output[at + i]);
-    means.push_back(sum / 192);
-  }
-  return means;
+  return PictureMeans(path, {"-fps_mode", "passthrough", "-vf", "scale=16:12"}, 16 * 12);
 }
 
 double StartTime(const std::map<std::string, std::string>& fields) {
@@ -241,17 +249,8 @@ TEST_F(Engine, LateAndJumpingClocksGiveTheirRecordingsLength) {
 
 // The mean brightness of rows [top, top + height) of every picture.
 std::vector<double> StripBrightness(const std::string& path, int top, int height) {
-  const ProcessResult r =
-      RunProcess({"ffmpeg", "-v", "error", "-nostdin", "-i", path, "-map", "0:v:0", "-vf",
-                  "crop=iw:" + std::to_string(height) + ":0:" + std::to_string(top) + ",scale=16:4", "-pix_fmt",
-                  "gray", "-f", "rawvideo", "-"});
-  std::vector<double> means;
-  for (size_t at = 0; at + 64 <= r.output.size(); at += 64) {
-    double sum = 0;
-    for (size_t i = 0; i < 64; ++i) sum += uint8_t(r.output[at + i]);
-    means.push_back(sum / 64);
-  }
-  return means;
+  return PictureMeans(path, {"-vf", "crop=iw:" + std::to_string(height) + ":0:" + std::to_string(top) + ",scale=16:4"},
+                      16 * 4);
 }
 
 // A recorder switching from 4:3 to 16:9 in one transport stream: in the
